@@ -115,7 +115,7 @@ struct PointVisit {
 
 struct ShellBuffers {
   std::vector<Real> material, arr, varr, zero, thplay, rdielcor, rdpoints, rvstress, xyz, RQ, systems, normals;
-  std::vector<Real> vblock, disg, disl, epsoi, sigoi;
+  std::vector<Real> vblock, disg, disl, epsoi, sigoi, casesAhead, stressesAhead;
   std::vector<Int> iarr, sorted, rank, transf, list;
   std::vector<CurvedShellStressPoint> kernel;
   std::vector<CurvedShellLayerArgs> layers;
@@ -433,6 +433,52 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
   // The displacements are read a whole column partition at a time (one transfer for all its
   // result cases), when its first column comes.
   Int loaded = 0;
+  // DISL (5 words a node) of the node words NODEWORDS (6 a node, moved to the laminate's
+  // mid-surface where ECCENTRIC) at every STEP-th word of OUT: the rotations turned into the
+  // node's axes, each sum taken from zero in the order of the global components.
+  auto nodeDisplacements = [&](const Real* nodeWords, bool eccentric, Real* out, Int step) {
+    for (Int n = 0; n < nnod; ++n) {
+      const Real* v = nodeWords + 6 * n;
+      const Real* th = v + 3;
+      const Real* axes = call.XLAMBI + n;
+      Real* d = out + step * 5 * n;
+      if (eccentric) {
+        const Real ex = ECCM[n], ey = ECCM[n + nnod], ez = ECCM[n + 2 * nnod];
+        d[0] = v[0] + v[4] * ez - v[5] * ey, d[step] = v[1] + v[5] * ex - v[3] * ez;
+        d[2 * step] = v[2] + v[3] * ey - v[4] * ex;
+      } else {
+        d[0] = v[0], d[step] = v[1], d[2 * step] = v[2];
+      }
+      for (Int a = 0; a < 2; ++a) {
+        Real sum = 0.0;
+        sum += axes[nnod * a] * th[0];
+        sum += axes[nnod * (a + 3)] * th[1];
+        sum += axes[nnod * (a + 6)] * th[2];
+        d[(3 + a) * step] = sum;
+      }
+    }
+  };
+  // The later real cases stored alone take their stresses from the point loop of a group: every
+  // point's stresses of up to four cases of the partition read formed at once, at the first of
+  // them (cases AHEADFIRST .. AHEADFIRST + AHEADCOUNT - 1, 20 words a point).
+  Int aheadFirst = 0, aheadCount = 0;
+  auto stressCasesAhead = [&](Int k) {
+    aheadFirst = k, aheadCount = 0;
+    const Int most = std::min(kCurvedShellCasesTogether, nres - k + 1);
+    fillTo(b.casesAhead, 4 * n5, 0.0);
+    for (Int q = 0; q < most; ++q) {
+      Int cp = 1, place = 0;
+      frameColumnPlace(e.V, k + q, cp, place);
+      if (cp != loaded) break;
+      nodeDisplacements(b.vblock.data() + n6 * place, layered, b.casesAhead.data() + q, 4);
+      ++aheadCount;
+    }
+    b.stressesAhead.resize(static_cast<std::size_t>(20 * NSP));
+    for (Int s = 0; s < NSP && aheadCount > 0; ++s)
+      if (!curvedShellStressesTogether(*visitAt[s].layer, aheadCount, b.casesAhead.data(), pointData[s],
+                                       b.stressesAhead.data() + 20 * s))
+        aheadCount = 0;
+  };
   bool realPart = false;
   Int ires = 0, handled = 0;
   for (Int k = 1; k <= nres; ++k) {
@@ -464,28 +510,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     } else if (!direct) {
       std::copy_n(column, n6, disg.begin());
     }
-    // The rotations turned into the node's axes, each sum taken from zero in the order of the
-    // global components.
-    const Real* const nodeWords = direct ? column : disg.data();
-    for (Int n = 0; n < nnod; ++n) {
-      const Real* v = nodeWords + 6 * n;
-      const Real* th = v + 3;
-      const Real* axes = call.XLAMBI + n;
-      Real* d = disl.data() + 5 * n;
-      if (direct && layered) {
-        const Real ex = ECCM[n], ey = ECCM[n + nnod], ez = ECCM[n + 2 * nnod];
-        d[0] = v[0] + v[4] * ez - v[5] * ey, d[1] = v[1] + v[5] * ex - v[3] * ez, d[2] = v[2] + v[3] * ey - v[4] * ex;
-      } else {
-        d[0] = v[0], d[1] = v[1], d[2] = v[2];
-      }
-      for (Int a = 0; a < 2; ++a) {
-        Real sum = 0.0;
-        sum += axes[nnod * a] * th[0];
-        sum += axes[nnod * (a + 3)] * th[1];
-        sum += axes[nnod * (a + 6)] * th[2];
-        d[3 + a] = sum;
-      }
-    }
+    nodeDisplacements(direct ? column : disg.data(), direct && layered, disl.data(), 1);
     bool strains = false, stresses = false;
     for (auto [m, out, flag] : {std::tuple<const FrameMatrix*, Real*, bool*>{&e.eps, epsoi.data(), &strains},
                                 {&e.sig, sigoi.data(), &stresses}}) {
@@ -513,7 +538,18 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     // A later real case stored with nothing printed, traced or handed to the stiffness: each
     // point's kernel call and its stored stresses alone, in a loop of their own.
     const bool storedOnly = k > 1 && store && icplx == 0 && !lines && !stiffness;
-    for (Int s = 1; storedOnly && s <= NSP; ++s) {
+    // Untraced (the displacements taken straight from the partition read) and without initial
+    // states, a group's stresses are formed once for its cases; a case of the group takes them
+    // where it is stored alone without initial states too.
+    const bool alone = storedOnly && ipo < 1;
+    if (alone && shellCasesStressedTogether && ipsw03 <= 1 && k >= aheadFirst + aheadCount) stressCasesAhead(k);
+    const bool ahead = alone && k >= aheadFirst && k < aheadFirst + aheadCount;
+    for (Int s = 1; ahead && s <= NSP; ++s) {
+      const Real* R = rqAt + 13 * (s - 1);
+      stressesInSystem(R, R + 9, b.stressesAhead.data() + 20 * (s - 1) + 5 * (k - aheadFirst),
+                       rvstressAt + 5 + 5 * (visitAt[s - 1].IPT - 1));
+    }
+    for (Int s = 1; storedOnly && !ahead && s <= NSP; ++s) {
       const PointVisit& v = visitAt[s - 1];
       Real sig[5], tax[9];
       if (curvedShellStressAt(*v.layer, sig, tax, s, 1, P1[v.j], P2[v.j], v.zeta, pointData[s - 1]) < 0) return fail(-6);
@@ -592,10 +628,12 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
         N[l] = shapes[static_cast<std::size_t>(v.j)], ZE[l] = v.zeta, V3[l] = normalsAt + 3 * (s0 + l);
       }
       shellPointsAt(count, nnod, N, XR, YR, ZR, ZE, V3, TH, X, Y, Z);
+      // Both copies from the registers: a pair read back at once from XYZ would wait for the
+      // single stores its wider load cannot take its words from.
       for (Int l = 0; l < count; ++l) {
-        Real* p = xyzAt + 3 * (s0 + l);
+        Real *p = xyzAt + 3 * (s0 + l), *r = rdpointsAt + visitAt[s0 + l].pointWord + 1;
         p[0] = X[l], p[1] = Y[l], p[2] = Z[l];
-        copyWordsInPairs<3>(p, rdpointsAt + visitAt[s0 + l].pointWord + 1);
+        r[0] = X[l], r[1] = Y[l], r[2] = Z[l];
       }
     }
     if (store && icplx >= 0) {

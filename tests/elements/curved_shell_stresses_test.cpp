@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,19 @@ double form(const double (&A)[3][3], const Vec3& a, const Vec3& b) {
   return s;
 }
 
+// A layer matrix equal to the isotropic D, its material axes 30 degrees from X: EL and ELI.
+struct TurnedMaterial {
+  double el[6] = {1, 1, 0, 0, 0, 1};
+  std::vector<double> eli = std::vector<double>(21, 0.0);
+};
+TurnedMaterial turnedMaterial() {
+  const double g = 0.5 * (1.0 - kNu) * kF, gs = g / 1.2;
+  TurnedMaterial m;
+  m.eli[0] = 0.1, m.eli[1] = 30.0;
+  m.eli[2] = kF, m.eli[3] = kNu * kF, m.eli[4] = kF, m.eli[7] = g, m.eli[11] = gs, m.eli[16] = gs;
+  return m;
+}
+
 TEST_F(CurvedShellStressKernel, LinearMembraneFieldsGiveTheirStrainsInTheLocalAxes) {
   // On a flat layer u = A x (zero rotations) has the strains of A restricted to the plane: in
   // local axes e_x' = x'.A x', g_x'y' = x'.A y' + y'.A x', g_x'z' = z'.A x', g_y'z' = z'.A y'.
@@ -202,6 +216,76 @@ TEST_F(CurvedShellStressKernel, ReuseOfThePointsGeometry) {
   }
 }
 
+// The later cases of a point formed together, side by side with one reuse call each: for one to
+// four cases, isotropic and anisotropic layers, quadrilaterals and triangles, flat and curved,
+// every stress the same, bit for bit; the first case a linear membrane field whose stresses are
+// known in closed form. Traced, with initial states, in mid-surface axes or before the point is
+// formed, the call refuses and writes nothing.
+TEST_F(CurvedShellStressKernel, CasesTogetherGiveTheStressesOfOneCallEach) {
+  const TurnedMaterial turned = turnedMaterial();
+  const double A[3][3] = {{1.0e-3, 2.0e-4, 0}, {5.0e-4, -4.0e-4, 0}, {0, 0, 0}};
+  const std::vector<std::pair<std::string, Layer>> layers = {
+      {"square", withAxes(square(0.1))},
+      {"tilted triangle", withAxes(tilted(triangle(0.1)))},
+      {"tilted square", withAxes(tilted(square(0.1)))},
+      {"cylinder", withAxes(cylinder(square(0.2), 3.0))}};
+  for (const auto& [name, l] : layers)
+    for (const bool iso : {true, false})
+      for (const Int count : {1, 2, 3, 4}) {
+        SCOPED_TRACE(name + (iso ? " isotropic " : " anisotropic ") + std::to_string(count) + " cases");
+        const Int nd = 5 * l.nnod;
+        // Case 0 the linear field, the others fields of every freedom; the lanes past COUNT NaN.
+        std::vector<std::vector<double>> V(4);
+        V[0] = linearField(l, A);
+        for (Int c = 1; c < 4; ++c)
+          for (Int f = 0; f < nd; ++f) V[c].push_back(1e-3 * std::sin(0.9 * double(f) + 1.7 * double(c)));
+        std::vector<double> lanes(4 * nd, std::nan(""));
+        for (Int c = 0; c < count; ++c)
+          for (Int f = 0; f < nd; ++f) lanes[4 * f + c] = V[c][f];
+        Call first;
+        first.V = V[0], first.icalc = 1, first.ze = 0.4, first.s1 = 0.3, first.s2 = 0.2;
+        if (!iso) first.anistr = 0.0, first.el = turned.el, first.eli = turned.eli.data();
+        CurvedShellStressPoint P;
+        ASSERT_EQ(stress(l, first, P).ierr, 0);
+        CurvedShellLayerArgs args;
+        args.triangle = l.nnod == 6, args.XG = l.x.data(), args.YG = l.y.data(), args.ZG = l.z.data();
+        args.TH = l.th.data(), args.T = l.T.data(), args.ISTAX = 1, args.IEL = 1, args.ILAY = 1;
+        args.EL = first.el, args.ANISTR = first.anistr, args.ELI = first.eli, args.IWR = kIwUnit, args.ILOAD = 2;
+        std::vector<double> together(20, -9.0);
+        ASSERT_TRUE(curvedShellStressesTogether(args, count, lanes.data(), P, together.data()));
+        for (Int c = 0; c < count; ++c) {
+          Call later = first;
+          later.V = V[c], later.iload = 2;
+          const Result one = stress(l, later, P);
+          ASSERT_EQ(one.ierr, 0);
+          EXPECT_EQ(std::memcmp(one.sig.data(), together.data() + 5 * c, 5 * sizeof(double)), 0) << "case " << c;
+        }
+        for (Int w = 5 * count; w < 20; ++w) EXPECT_EQ(together[w], -9.0) << "word " << w;
+        if (l.nnod == 8 && name == "square") {
+          // u = A x on the flat square: strains (1e-3, -4e-4, 7e-4, 0, 0) in the point's axes.
+          const auto want = hooke({1.0e-3, -4.0e-4, 7.0e-4, 0, 0});
+          for (int k = 0; k < 5; ++k) EXPECT_NEAR(together[k], want[k], 1e-10 * kE) << k;
+        }
+        // Refusals: nothing written.
+        struct Refusal {
+          const char* what;
+          Int ipsw, ipo, istax, count;
+          bool filled;
+        };
+        for (const Refusal& r : {Refusal{"traced", 2, 0, 1, count, true}, {"initial strains", 0, 1, 1, count, true},
+                                 {"mid-surface axes", 0, 0, 0, count, true}, {"no cases", 0, 0, 1, 0, true},
+                                 {"five cases", 0, 0, 1, 5, true}, {"point not formed", 0, 0, 1, count, false}}) {
+          CurvedShellLayerArgs a = args;
+          a.IPSW = r.ipsw, a.IPO = r.ipo, a.ISTAX = r.istax;
+          CurvedShellStressPoint Q = P;
+          Q.filled = r.filled;
+          std::vector<double> none(20, -9.0);
+          EXPECT_FALSE(curvedShellStressesTogether(a, r.count, lanes.data(), Q, none.data())) << r.what;
+          EXPECT_EQ(none, std::vector<double>(20, -9.0)) << r.what;
+        }
+      }
+}
+
 TEST_F(CurvedShellStressKernel, MidSurfaceAxesAndRigidTranslation) {
   // A rigid translation strains nothing; on a flat layer the mid-surface axes are the point's.
   const Layer l = withAxes(tilted(square(0.1)));
@@ -256,15 +340,11 @@ TEST_F(CurvedShellStressKernel, InitialStrainsAndStresses) {
 TEST_F(CurvedShellStressKernel, AnisotropicLayerTurnsTheInitialState) {
   // A layer matrix equal to the isotropic D, material axes 30 degrees from X: membrane stresses
   // as for the isotropic layer; initial stresses enter as ATR^T s0, the shear pair turned by 30.
-  const double g = 0.5 * (1.0 - kNu) * kF, gs = g / 1.2;
-  const double el[6] = {1, 1, 0, 0, 0, 1};
-  std::vector<double> eli(21, 0.0);
-  eli[0] = 0.1, eli[1] = 30.0;
-  eli[2] = kF, eli[3] = kNu * kF, eli[4] = kF, eli[7] = g, eli[11] = gs, eli[16] = gs;
+  const TurnedMaterial turned = turnedMaterial();
   const Layer l = withAxes(square(0.1));
   const double A[3][3] = {{1.0e-3, 2.0e-4, 0}, {5.0e-4, -4.0e-4, 0}, {0, 0, 0}};
   Call c;
-  c.anistr = 0.0, c.el = el, c.eli = eli.data();
+  c.anistr = 0.0, c.el = turned.el, c.eli = turned.eli.data();
   c.V = linearField(l, A);
   const Result r = stress(l, c);
   ASSERT_EQ(r.ierr, 0);

@@ -587,6 +587,48 @@ TEST_F(CurvedShellStresses, LaterCasesStoreThePrintedRunsWords) {
   }
 }
 
+// The later real cases stored alone have their stresses formed up to four cases at a time: side
+// by side with each case's own kernel calls, every word of every record the same, bit for bit,
+// on layered, single-layer (two anisotropic layers) and triangular shells, flat and curved: six
+// real cases in one column partition (a group of four and one of one), the same in partitions of
+// three columns (groups that end with their partition), and a complex pair amid real cases (the
+// pair takes the general loop; the real case after it its stresses from the group before).
+TEST_F(CurvedShellStresses, CasesStressedTogetherStoreTheCaseByCaseWords) {
+  twoLayerLaminate();
+  struct Restore {
+    ~Restore() { shellCasesStressedTogether = true; }
+  } restore;
+  struct Layout {
+    const char* what;
+    std::vector<Int> columnStarts, res;
+    Int stresses;  // RVSTRESS records stored
+  };
+  const Layout layouts[] = {{"six cases, one partition", {1, 7}, {1, 2, 3, 4, 5, 6}, 6},
+                            {"six cases, partitions of three", {1, 4, 7}, {1, 2, 3, 4, 5, 6}, 6},
+                            {"a complex pair amid real cases", {1, 7}, {1, 2, 3, -3, 4, 5}, 5}};
+  for (const ShellCase& c : shellCases(true))
+    for (const Layout& layout : layouts) {
+      SCOPED_TRACE(std::string(c.what) + ", " + layout.what);
+      const auto columns = unevenColumns(c.xyz.size(), 6);
+      auto records = [&](bool together) {
+        shellCasesStressedTogether = together;
+        resetPrec74Capture();
+        shell(c.eltyp, c.xyz);
+        if (c.eltyp == 35) gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
+        std::vector<Real> v;
+        for (const auto& col : columns) v.insert(v.end(), col.begin(), col.end());
+        macd(writeSupermatrix(5, {1, Int(columns[0].size()) + 1}, layout.columnStarts, v), 0, 0, layout.res);
+        EXPECT_EQ(run(0), 0);
+        return prec74Capture.records;
+      };
+      // The new way first: its buffers hold the words of the case before, not these.
+      const auto together = records(true), oneByOne = records(false);
+      EXPECT_EQ(expectSameRecords(together, oneByOne, "RVSTRESS"), layout.stresses);
+      // Every case's stresses its own.
+      for (std::size_t r = 1; r + 1 < together.size(); ++r) EXPECT_NE(together[r].words, together[r + 1].words) << r;
+    }
+}
+
 TEST_F(CurvedShellStresses, RefusalsNameTheRoutine) {
   struct Case {
     const char* what;

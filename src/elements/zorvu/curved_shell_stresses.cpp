@@ -3,6 +3,7 @@
 #include "elements/zorvu/curved_shell_stresses.hpp"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -231,6 +232,43 @@ Int curvedShellStressAt(const CurvedShellLayerArgs& A, Real* SIG, Real* TAX, Int
   stresses(pt, SIG, TAX, A.V, A.IPO, A.EPSOI, A.SIGOI, A.XG, A.YG, A.ZG, A.TH, A.ISTAX, A.IEL, A.ILAY, A.EL, A.ELI,
            A.ANISTR, A.ILOAD, ISTPT, ICALC, A.T, P, A.ICODIR, A.IWR, A.IPSW, IERR);
   return IERR;
+}
+
+bool curvedShellStressesTogether(const CurvedShellLayerArgs& A, Int COUNT, const Real* V,
+                                 const CurvedShellStressPoint& P, Real* SIG) {
+  if (COUNT < 1 || COUNT > kCurvedShellCasesTogether || !P.filled || A.IPSW > 1 || A.IPO >= 1 || A.ISTAX < 1)
+    return false;
+  // The later call of an anisotropic material inverts the transformation again, and fails where
+  // that fails: so does this one, for all its cases.
+  if (A.ANISTR > -1.0) {
+    Real AINV[9];
+    if (!invertTransformation(P.ATR, AINV)) return false;
+  }
+  // The four lanes in two pairs, each pair a vector register of the build's instruction set,
+  // every sum in a register of its own.
+  using Pair = Real __attribute__((vector_size(16)));
+  static_assert(2 * sizeof(Pair) == kCurvedShellCasesTogether * sizeof(Real));
+  // stresses' sums, lane by lane: each strain from zero over the freedoms in their order, then
+  // each stress from zero over the strains in theirs.
+  const Int nd = 5 * (A.triangle ? 6 : 8);
+  Pair e0l{}, e0h{}, e1l{}, e1h{}, e2l{}, e2h{}, e3l{}, e3h{}, e4l{}, e4h{};
+  for (Int f = 0; f < nd; ++f) {
+    const Real* a = P.A1 + 5 * f;
+    Pair vl, vh;
+    std::memcpy(&vl, V + 4 * f, sizeof vl);
+    std::memcpy(&vh, V + 4 * f + 2, sizeof vh);
+    e0l += a[0] * vl, e0h += a[0] * vh, e1l += a[1] * vl, e1h += a[1] * vh, e2l += a[2] * vl, e2h += a[2] * vh;
+    e3l += a[3] * vl, e3h += a[3] * vh, e4l += a[4] * vl, e4h += a[4] * vh;
+  }
+  for (int r = 0; r < 5; ++r) {
+    const Real* d = P.D + r;
+    Pair sl{}, sh{};
+    sl += d[0] * e0l, sh += d[0] * e0h, sl += d[5] * e1l, sh += d[5] * e1h, sl += d[10] * e2l, sh += d[10] * e2h;
+    sl += d[15] * e3l, sh += d[15] * e3h, sl += d[20] * e4l, sh += d[20] * e4h;
+    const Real sig[4] = {sl[0], sl[1], sh[0], sh[1]};
+    for (Int c = 0; c < COUNT; ++c) SIG[5 * c + r] = sig[c];
+  }
+  return true;
 }
 
 }  // namespace pelmox

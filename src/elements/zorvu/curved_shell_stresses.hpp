@@ -64,4 +64,16 @@ struct CurvedShellLayerArgs {
 Int curvedShellStressAt(const CurvedShellLayerArgs& A, Real* SIG, Real* TAX, Int ISTPT, Int ICALC,
                         Real S1, Real S2, Real ZE, CurvedShellStressPoint& P);
 
+// The load cases curvedShellStressesTogether takes at once, at most.
+inline constexpr Int kCurvedShellCasesTogether = 4;
+// curvedShellStressAt's later load cases (ICALC 1, ILOAD >= 2) at a point whose P a first call
+// filled, for COUNT (1 .. kCurvedShellCasesTogether) displacement vectors at once: V holds
+// freedom f of case c at V(c + 4 f) (4 words a freedom, whatever COUNT), SIG(1 .. 5, c) receives
+// case c's five stresses, each word with curvedShellStressAt's operations in its order (the cases
+// side by side in the lanes of the compiler's vector type). Only untraced (A.IPSW <= 1), without
+// initial states (A.IPO < 1), in the point's own axes (A.ISTAX >= 1); false, nothing written,
+// where one of these does not hold, P is not filled or its transformation does not invert.
+bool curvedShellStressesTogether(const CurvedShellLayerArgs& A, Int COUNT, const Real* V,
+                                 const CurvedShellStressPoint& P, Real* SIG);
+
 }  // namespace pelmox
