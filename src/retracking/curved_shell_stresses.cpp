@@ -298,6 +298,7 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     // reads it; the few that stay as a fresh set has them are set so too.
     CurvedShellLayerArgs& in = layers[static_cast<std::size_t>(ilay - 1)];
     in.V = in.EPSOI = in.SIGOI = nullptr, in.IPO = 0, in.ILOAD = 0, in.ICODIR = 0, in.LIN = 0;
+    in.shapePassed = false;
     in.triangle = kind.triangle;
     in.XG = XR, in.YG = YR, in.ZG = ZR, in.TH = TH;
     in.IEL = c.ISE, in.ILAY = ilay, in.T = call.XLAMBI, in.IWR = iw, in.IPSW = ipsw03;
@@ -562,6 +563,9 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       // The kernel writes all five stresses and the nine axes whenever it does not fail.
       Real sig[5], tax[9];
       if (curvedShellStressAt(*v.layer, sig, tax, s, 1, P1[j], P2[j], v.zeta, pointData[s - 1]) < 0) return fail(-6);
+      // The element's nodes passed the kernel's shape check: the points after are not checked again.
+      if (s == 1)
+        for (CurvedShellLayerArgs& in : layers) in.shapePassed = true;
       if (stiffness) {
         Real* t = call.SIG + 9 * (v.slot - 1);
         const Real w[9] = {sig[0], sig[2], sig[3], sig[2], sig[1], sig[4], sig[3], sig[4], 0.0};

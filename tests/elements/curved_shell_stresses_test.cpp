@@ -286,6 +286,46 @@ TEST_F(CurvedShellStressKernel, CasesTogetherGiveTheStressesOfOneCallEach) {
       }
 }
 
+// A point formed for nodes that passed the shape check before: the same point data, stresses and
+// axes, bit for bit, as with the check made, on flat, tilted and curved layers; the check
+// made refuses a midside node next to a corner (-1).
+TEST_F(CurvedShellStressKernel, NodesCheckedBeforeFormThePointAlike) {
+  const double A[3][3] = {{1.0e-3, 2.0e-4, 3.0e-4}, {5.0e-4, -4.0e-4, 1.0e-4}, {-2.0e-4, 6.0e-4, 7.0e-4}};
+  Layer bad = withAxes(square(0.1));
+  bad.x[1] = -0.9, bad.y[1] = -1.0;  // node 2 a twentieth of its side from node 1
+  for (const auto& [name, l] : std::vector<std::pair<std::string, Layer>>{
+           {"square", withAxes(square(0.1))},
+           {"tilted triangle", withAxes(tilted(triangle(0.1)))},
+           {"cylinder", withAxes(cylinder(square(0.2), 3.0))},
+           {"bad square", bad}}) {
+    SCOPED_TRACE(name);
+    const std::vector<double> V = linearField(l, A);
+    CurvedShellLayerArgs args;
+    args.triangle = l.nnod == 6, args.XG = l.x.data(), args.YG = l.y.data(), args.ZG = l.z.data();
+    args.TH = l.th.data(), args.T = l.T.data(), args.ISTAX = 1, args.IEL = 1, args.ILAY = 1, args.ILOAD = 1;
+    args.EL = kIsotropic, args.ANISTR = -1.1, args.IWR = kIwUnit, args.V = V.data();
+    std::vector<double> zero(10 * l.nnod, 0.0), eli(21, 0.0);
+    args.EPSOI = args.SIGOI = zero.data(), args.ELI = eli.data();
+    double sig[2][5], tax[2][9];
+    CurvedShellStressPoint P[2];
+    Int flag[2];
+    for (int passed = 0; passed < 2; ++passed) {
+      args.shapePassed = passed == 1;
+      flag[passed] = curvedShellStressAt(args, sig[passed], tax[passed], 1, 1, 0.3, 0.2, 0.4, P[passed]);
+    }
+    if (name == "bad square") {
+      EXPECT_EQ(flag[0], -1);
+      continue;
+    }
+    ASSERT_EQ(flag[0], 0);
+    ASSERT_EQ(flag[1], 0);
+    EXPECT_EQ(std::memcmp(sig[0], sig[1], sizeof sig[0]), 0);
+    EXPECT_EQ(std::memcmp(tax[0], tax[1], sizeof tax[0]), 0);
+    EXPECT_EQ(std::memcmp(P[0].A1, P[1].A1, sizeof P[0].A1), 0);
+    EXPECT_EQ(std::memcmp(P[0].D, P[1].D, sizeof P[0].D), 0);
+  }
+}
+
 TEST_F(CurvedShellStressKernel, MidSurfaceAxesAndRigidTranslation) {
   // A rigid translation strains nothing; on a flat layer the mid-surface axes are the point's.
   const Layer l = withAxes(tilted(square(0.1)));

@@ -629,6 +629,31 @@ TEST_F(CurvedShellStresses, CasesStressedTogetherStoreTheCaseByCaseWords) {
     }
 }
 
+// An element whose midside node lies next to a corner is refused at its first point, the kernel's
+// shape message printed once: the points after the first are not checked again only once the
+// first has passed.
+TEST_F(CurvedShellStresses, BadShapeIsRefusedAtTheFirstPoint) {
+  twoLayerLaminate();
+  for (const ShellCase& c : shellCases(false)) {
+    SCOPED_TRACE(c.what);
+    std::vector<Xyz> xyz = c.xyz;
+    // The second node (a midside of the quadrilateral, of the triangle the corner after the
+    // first) moved to a tenth of its side from the first node.
+    const std::size_t mid = c.eltyp == 26 ? 3 : 1, from = 0, to = c.eltyp == 26 ? 1 : 2;
+    for (std::size_t i = 0; i < 3; ++i) xyz[mid][i] = 0.9 * xyz[from][i] + 0.1 * xyz[to][i];
+    resetPrec74Capture();
+    shell(c.eltyp, xyz);
+    if (c.eltyp == 35) gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
+    displacements(unevenColumns(xyz.size(), 2), {1, 2});
+    const std::size_t before = iwLines().size();
+    EXPECT_EQ(run(0), -6);
+    const auto lines = iwLines();
+    const auto bad = std::count(lines.begin() + Int(before), lines.end(), std::string(" *** ERROR *** BAD ELEMENT SHAPE"));
+    EXPECT_EQ(bad, 1);
+    EXPECT_TRUE(stored("RVSTRESS").empty());
+  }
+}
+
 TEST_F(CurvedShellStresses, RefusalsNameTheRoutine) {
   struct Case {
     const char* what;

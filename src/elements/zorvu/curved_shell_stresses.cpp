@@ -27,6 +27,7 @@ struct Point {
   const char* name;
   Real s1, s2, ze;
   bool linear;  // the triangle's linear thickness functions
+  bool shapePassed = false;  // the nodes passed the shape check in an earlier call: not checked again
 };
 
 // The in-plane strain transformation inverted into AINV; false when singular.
@@ -69,7 +70,7 @@ void stresses(const Point& pt, Real* SIG, Real* TAX, const Real* V, Int IPO, con
   Real AINV[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const bool compute = ICALC < 1 || ILOAD < 2 || !P.filled;
   if (compute) {
-    if (curvedShellBadShape(pt.triangle, XG, YG, ZG, IWR, IERR)) return finish();
+    if (!pt.shapePassed && curvedShellBadShape(pt.triangle, XG, YG, ZG, IWR, IERR)) return finish();
     Real d1[kMaxNodes], d2[kMaxNodes];
     if (pt.triangle) {
       SH6T30(d1, d2, P.NL, pt.s1, pt.s2);
@@ -226,8 +227,8 @@ void SCQS32(Real* SIG, Real* TAX, const Real* V, Int IPO, const Real* EPSOI, con
 
 Int curvedShellStressAt(const CurvedShellLayerArgs& A, Real* SIG, Real* TAX, Int ISTPT, Int ICALC,
                         Real S1, Real S2, Real ZE, CurvedShellStressPoint& P) {
-  const Point pt = A.triangle ? Point{true, 6, "SCTS32", S1, S2, ZE, A.LIN == 1}
-                              : Point{false, 8, "SCQS32", S1, S2, ZE, false};
+  const Point pt = A.triangle ? Point{true, 6, "SCTS32", S1, S2, ZE, A.LIN == 1, A.shapePassed}
+                              : Point{false, 8, "SCQS32", S1, S2, ZE, false, A.shapePassed};
   Int IERR = 0;
   stresses(pt, SIG, TAX, A.V, A.IPO, A.EPSOI, A.SIGOI, A.XG, A.YG, A.ZG, A.TH, A.ISTAX, A.IEL, A.ILAY, A.EL, A.ELI,
            A.ANISTR, A.ILOAD, ISTPT, ICALC, A.T, P, A.ICODIR, A.IWR, A.IPSW, IERR);

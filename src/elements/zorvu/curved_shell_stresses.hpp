@@ -58,6 +58,10 @@ struct CurvedShellLayerArgs {
   Int ILOAD = 0;
   const Real* T = nullptr;
   Int ICODIR = 0, LIN = 0, IWR = 0, IPSW = 0;
+  // XG, YG, ZG passed the shape check (midside nodes) of an earlier call: a call that forms a
+  // point's data does not check them again. The check passes or fails alike at every point of
+  // the same nodes, and prints nothing when it passes.
+  bool shapePassed = false;
 };
 // SCTS32 or SCQS32 (as A.triangle says) at point ISTPT (S1, S2: L1, L2 or XI, ET; ZE) with the
 // rest of the arguments from A: the same results, lines and flag, the flag returned.
