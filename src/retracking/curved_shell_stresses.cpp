@@ -459,11 +459,12 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       }
     }
   };
-  // The later real cases stored alone take their stresses from the point loop of a group: every
+  // The real cases stored alone take their stresses from the point loop of a group: every
   // point's stresses of up to four cases of the partition read formed at once, at the first of
-  // them (cases AHEADFIRST .. AHEADFIRST + AHEADCOUNT - 1, 20 words a point).
+  // them (cases AHEADFIRST .. AHEADFIRST + AHEADCOUNT - 1, 20 words a point), the first case's
+  // as its points are formed, the later cases' at the first of them.
   Int aheadFirst = 0, aheadCount = 0;
-  auto stressCasesAhead = [&](Int k) {
+  auto casesAheadLanes = [&](Int k) {
     aheadFirst = k, aheadCount = 0;
     const Int most = std::min(kCurvedShellCasesTogether, nres - k + 1);
     fillTo(b.casesAhead, 4 * n5, 0.0);
@@ -475,6 +476,9 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       ++aheadCount;
     }
     b.stressesAhead.resize(static_cast<std::size_t>(20 * NSP));
+  };
+  auto stressCasesAhead = [&](Int k) {
+    casesAheadLanes(k);
     for (Int s = 0; s < NSP && aheadCount > 0; ++s)
       if (!curvedShellStressesTogether(*visitAt[s].layer, aheadCount, b.casesAhead.data(), pointData[s],
                                        b.stressesAhead.data() + 20 * s))
@@ -532,6 +536,13 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
     // Stress record words of point IPT: from 5 + STRIDE (IPT - 1) on, every STEP-th.
     const Int stride = icplx == 0 ? 5 : 10, base = icplx > 0 ? 6 : 5;
     const bool lines = printing || tracing;
+    // The first real case stored alone, untraced and without initial states, in the points' own
+    // axes: each point formed without its stresses, which come with those of the group's later
+    // cases from one pass of the kernel (nothing of it can fail once the point is formed).
+    const bool firstTogether = k == 1 && store && icplx == 0 && !lines && !stiffness && ipo < 1 && ipsw03 <= 1 &&
+                               shellCasesStressedTogether &&
+                               std::all_of(layers.begin(), layers.end(), [](const auto& in) { return in.ISTAX >= 1; });
+    if (firstTogether) casesAheadLanes(1);
     // Nothing shows a point's coordinates before the stress-point record is stored: untraced and
     // unprinted, they are formed after the point loop, from the kernel's normals kept for them.
     const bool pointsTogether = k == 1 && !lines && shellPointsFormedTogether;
@@ -562,7 +573,15 @@ Int curvedShellStresses(const ShellCall& call, const ShellKind& kind) {
       const Int j = v.j;
       // The kernel writes all five stresses and the nine axes whenever it does not fail.
       Real sig[5], tax[9];
-      if (curvedShellStressAt(*v.layer, sig, tax, s, 1, P1[j], P2[j], v.zeta, pointData[s - 1]) < 0) return fail(-6);
+      if (firstTogether) {
+        Real* group = b.stressesAhead.data() + 20 * (s - 1);
+        if (curvedShellPointFormed(*v.layer, tax, s, P1[j], P2[j], v.zeta, pointData[s - 1]) < 0 ||
+            !curvedShellStressesTogether(*v.layer, aheadCount, b.casesAhead.data(), pointData[s - 1], group))
+          return fail(-6);
+        copyWordsInPairs<5>(group, sig);
+      } else if (curvedShellStressAt(*v.layer, sig, tax, s, 1, P1[j], P2[j], v.zeta, pointData[s - 1]) < 0) {
+        return fail(-6);
+      }
       // The element's nodes passed the kernel's shape check: the points after are not checked again.
       if (s == 1)
         for (CurvedShellLayerArgs& in : layers) in.shapePassed = true;

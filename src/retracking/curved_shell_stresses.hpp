@@ -12,10 +12,10 @@ namespace pelmox {
 
 // Room of the stress-tensor slots handed to the geometric stiffness (9 words a slot).
 inline constexpr Int kCurvedShellSigSlots = 28;
-// Whether the later real cases that are only stored (nothing printed, traced or handed to the
+// Whether the real cases that are only stored (nothing printed, traced or handed to the
 // stiffness) have their stresses formed for up to four cases at once
-// (curvedShellStressesTogether) rather than case by case. On by default; tests compare the
-// stored words with it off.
+// (curvedShellStressesTogether; the first case's points formed without their stresses) rather
+// than case by case. On by default; tests compare the stored words with it off.
 inline bool shellCasesStressedTogether = true;
 
 // Stresses of curved shell ISE of superelement IELT for all its result cases. IPRINT >= 2 prints

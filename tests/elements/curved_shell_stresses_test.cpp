@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -246,11 +247,32 @@ TEST_F(CurvedShellStressKernel, CasesTogetherGiveTheStressesOfOneCallEach) {
         first.V = V[0], first.icalc = 1, first.ze = 0.4, first.s1 = 0.3, first.s2 = 0.2;
         if (!iso) first.anistr = 0.0, first.el = turned.el, first.eli = turned.eli.data();
         CurvedShellStressPoint P;
-        ASSERT_EQ(stress(l, first, P).ierr, 0);
+        const Result firstCall = stress(l, first, P);
+        ASSERT_EQ(firstCall.ierr, 0);
         CurvedShellLayerArgs args;
         args.triangle = l.nnod == 6, args.XG = l.x.data(), args.YG = l.y.data(), args.ZG = l.z.data();
         args.TH = l.th.data(), args.T = l.T.data(), args.ISTAX = 1, args.IEL = 1, args.ILAY = 1;
-        args.EL = first.el, args.ANISTR = first.anistr, args.ELI = first.eli, args.IWR = kIwUnit, args.ILOAD = 2;
+        args.EL = first.el, args.ANISTR = first.anistr, args.ELI = first.eli, args.IWR = kIwUnit, args.ILOAD = 1;
+        args.LIN = l.nnod == 6 ? 1 : 0;  // as the stress helper calls SCTS32
+        // The point formed without its stresses: the first call's point data and axes, bit for bit;
+        // its stresses then those of the lanes' first case. Traced or for a later case: refused.
+        CurvedShellStressPoint Q;
+        double tax[9];
+        ASSERT_EQ(curvedShellPointFormed(args, tax, 1, first.s1, first.s2, first.ze, Q), 0);
+        ASSERT_TRUE(Q.filled);
+        EXPECT_EQ(std::memcmp(tax, firstCall.tax.data(), sizeof tax), 0);
+        EXPECT_EQ(std::memcmp(&Q, &P, offsetof(CurvedShellStressPoint, filled)), 0);
+        for (const auto& [ipsw, iload] : {std::pair<Int, Int>{2, 1}, {0, 2}}) {
+          CurvedShellLayerArgs a = args;
+          a.IPSW = ipsw, a.ILOAD = iload;
+          CurvedShellStressPoint none;
+          EXPECT_EQ(curvedShellPointFormed(a, tax, 1, first.s1, first.s2, first.ze, none), -7);
+          EXPECT_FALSE(none.filled);
+        }
+        std::vector<double> fromFormed(20, -9.0);
+        ASSERT_TRUE(curvedShellStressesTogether(args, count, lanes.data(), Q, fromFormed.data()));
+        EXPECT_EQ(std::memcmp(fromFormed.data(), firstCall.sig.data(), 5 * sizeof(double)), 0);
+        args.ILOAD = 2;
         std::vector<double> together(20, -9.0);
         ASSERT_TRUE(curvedShellStressesTogether(args, count, lanes.data(), P, together.data()));
         for (Int c = 0; c < count; ++c) {

@@ -587,8 +587,9 @@ TEST_F(CurvedShellStresses, LaterCasesStoreThePrintedRunsWords) {
   }
 }
 
-// The later real cases stored alone have their stresses formed up to four cases at a time: side
-// by side with each case's own kernel calls, every word of every record the same, bit for bit,
+// The real cases stored alone have their stresses formed up to four cases at a time (the first
+// case's with the later ones', its points formed without them): side by side with each case's
+// own kernel calls, every word of every record the same, bit for bit,
 // on layered, single-layer (two anisotropic layers) and triangular shells, flat and curved: six
 // real cases in one column partition (a group of four and one of one), the same in partitions of
 // three columns (groups that end with their partition), and a complex pair amid real cases (the

@@ -28,6 +28,7 @@ struct Point {
   Real s1, s2, ze;
   bool linear;  // the triangle's linear thickness functions
   bool shapePassed = false;  // the nodes passed the shape check in an earlier call: not checked again
+  bool formOnly = false;     // the point's data and axes formed, its stresses left to the caller
 };
 
 // The in-plane strain transformation inverted into AINV; false when singular.
@@ -137,6 +138,7 @@ void stresses(const Point& pt, Real* SIG, Real* TAX, const Real* V, Int IPO, con
     return finish();
   }
   for (int k = 0; k < 9; ++k) TAX[k] = P.TAX[k];
+  if (pt.formOnly) return finish();
   // The five strains are summed side by side, each over the freedoms in their order: five
   // independent chains of additions instead of one after the other.
   Real eps[5] = {0.0, 0.0, 0.0, 0.0, 0.0}, sig[5];
@@ -270,6 +272,18 @@ bool curvedShellStressesTogether(const CurvedShellLayerArgs& A, Int COUNT, const
     for (Int c = 0; c < COUNT; ++c) SIG[5 * c + r] = sig[c];
   }
   return true;
+}
+
+Int curvedShellPointFormed(const CurvedShellLayerArgs& A, Real* TAX, Int ISTPT, Real S1, Real S2, Real ZE,
+                           CurvedShellStressPoint& P) {
+  if (A.IPSW > 1 || A.ILOAD > 1) return -7;
+  Point pt = A.triangle ? Point{true, 6, "SCTS32", S1, S2, ZE, A.LIN == 1, A.shapePassed}
+                        : Point{false, 8, "SCQS32", S1, S2, ZE, false, A.shapePassed};
+  pt.formOnly = true;
+  Int IERR = 0;
+  stresses(pt, nullptr, TAX, A.V, A.IPO, A.EPSOI, A.SIGOI, A.XG, A.YG, A.ZG, A.TH, A.ISTAX, A.IEL, A.ILAY, A.EL,
+           A.ELI, A.ANISTR, A.ILOAD, ISTPT, 1, A.T, P, A.ICODIR, A.IWR, A.IPSW, IERR);
+  return IERR;
 }
 
 }  // namespace pelmox

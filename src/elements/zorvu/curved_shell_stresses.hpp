@@ -68,10 +68,15 @@ struct CurvedShellLayerArgs {
 Int curvedShellStressAt(const CurvedShellLayerArgs& A, Real* SIG, Real* TAX, Int ISTPT, Int ICALC,
                         Real S1, Real S2, Real ZE, CurvedShellStressPoint& P);
 
+// curvedShellStressAt's first call of a point (ICALC 1, A.ILOAD 1) without its stresses, untraced
+// (A.IPSW <= 1): P formed and filled, TAX, the same lines and flag; the stresses are left to
+// curvedShellStressesTogether. -7, nothing done, when traced or for a later load case.
+Int curvedShellPointFormed(const CurvedShellLayerArgs& A, Real* TAX, Int ISTPT, Real S1, Real S2, Real ZE,
+                           CurvedShellStressPoint& P);
 // The load cases curvedShellStressesTogether takes at once, at most.
 inline constexpr Int kCurvedShellCasesTogether = 4;
-// curvedShellStressAt's later load cases (ICALC 1, ILOAD >= 2) at a point whose P a first call
-// filled, for COUNT (1 .. kCurvedShellCasesTogether) displacement vectors at once: V holds
+// curvedShellStressAt's load cases (ICALC 1) at a point whose P a first call filled (the later
+// ones, ILOAD >= 2, reuse it; the first's stresses are those of the call that formed it), for COUNT (1 .. kCurvedShellCasesTogether) displacement vectors at once: V holds
 // freedom f of case c at V(c + 4 f) (4 words a freedom, whatever COUNT), SIG(1 .. 5, c) receives
 // case c's five stresses, each word with curvedShellStressAt's operations in its order (the cases
 // side by side in the lanes of the compiler's vector type). Only untraced (A.IPSW <= 1), without
