@@ -885,23 +885,35 @@ Int leftBehindRun(Int f, Int blk, std::array<Int, kGatheredPages>& run, Int& fir
 // The frame to replace in place of F, the victim search's choice: where F is a page that
 // gathersLeftBehind whose run (leftBehindRun) does not fill a transfer, the clean frame left
 // behind with the lowest stamp among those at the tails of the chains (a chain's tail and the
-// frames left behind before it, at most kGatheredPages of them); F where there is none.
+// frames left behind before it, at most kGatheredPages of them). Where there is none (and
+// earliestLeftBehindFirst), the modified page left behind there that was dropped first (the
+// highest drop stamp), F where there is no other: each new page would otherwise take the frame
+// of the one filled just before it, which goes alone, while the pages left behind before stay;
+// written with its run, the page dropped first leaves clean frames behind for the replacements
+// after it, and the pages dropped since stay until their runs fill a transfer.
 Int spareLeftBehind(Int f) {
   if (!gathersLeftBehind(f)) return f;
   std::array<Int, kGatheredPages> run{};
   Int first = 0;
   if (leftBehindRun(f, P(f + kFrameBlock), run, first) >= kGatheredPages) return f;
-  Int clean = 0;
+  Int clean = 0, earliest = 0;
+  const Int cd = cdFileIndex();
   visitChainHeads([&](Int head) {
     Int t = P(head + kFcbLast);
     for (Int step = 0; step < kGatheredPages && t != head && isFrame(t) && P(t + kFrameStamp) < 0;
          ++step, t = P(t + kFrameBack)) {
-      if (P(t + kFrameOwner) >= 0) continue;
+      if (P(t + kFrameOwner) >= 0) {
+        if (t != f && modifiedLeftBehind(t, cd) &&
+            (earliest == 0 || P(t + kFrameStamp) > P(earliest + kFrameStamp)))
+          earliest = t;
+        continue;
+      }
       if (clean == 0 || P(t + kFrameStamp) < P(clean + kFrameStamp)) clean = t;
       break;
     }
   });
-  return clean > 0 ? clean : f;
+  if (clean > 0) return clean;
+  return earliestLeftBehindFirst && earliest > 0 ? earliest : f;
 }
 
 // Writes frame F, a modified page of the CD file on UNIT (block BLK) about to be replaced,
@@ -919,6 +931,7 @@ bool writeLeftBehindRun(Int unit, Int f, Int blk) {
   const Int nwr = nwrOf(), indx = cdFileIndex();
   if (writeSectorRun(unit, nwr, pieces.data(), n, first, indx - 18) != nwr * n) return false;
   ++transferStatistics.gatheredPageWrites;
+  transferStatistics.gatheredPages += n;
   for (Int j = 0; j < n; ++j) {
     const Int g = run[std::size_t(j)];
     if (g == f) continue;

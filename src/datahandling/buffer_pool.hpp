@@ -67,6 +67,10 @@ inline BufferFrameIndex bufferFrameIndex;
 // Whether the modified control-data pages that a sequential pass leaves behind are written
 // together, several in one transfer (buffer_pool.cpp); tests compare the pool with it off.
 inline bool gatherLeftBehindPages = true;
+// Whether, with no clean frame left behind to replace, the modified control-data page dropped
+// first goes in place of the one dropped last (buffer_pool.cpp); tests compare the pool with it
+// off.
+inline bool earliestLeftBehindFirst = true;
 // Removes frame F from the index when its entry (|NRBUF|, IBUF) is F's.
 void unindexFrame(Int f);
 

@@ -117,6 +117,7 @@ struct TransferStatistics {
   std::array<Int, 10> words{};
   Int traceLines = 0;
   Int gatheredPageWrites = 0;  // transfers of several control-data pages left behind together
+  Int gatheredPages = 0;       // the pages those transfers wrote
 };
 inline TransferStatistics transferStatistics;
 

@@ -35,6 +35,36 @@ class ControlPageIndex : public ControlDataFixture {
     openSystem(12000, kNwr, kArrays, status, freshRecords);
   }
 
+  // What a run of the pool through the CD file gave: the gathered transfers, the page writes
+  // and the transfers they took, pages and frames, the bytes of both files at the end.
+  struct PoolOutcome {
+    Int gathered = 0, pageWrites = 0, transfers = 0, pages = 0, frames = 0;
+    std::vector<char> master, cd;
+  };
+  // Closes the system untraced and fills O with what it gave since BEFORE.
+  void closeInto(PoolOutcome& o, const TransferStatistics& before) {
+    safe.IPSWCD() = -1;
+    safe.IPSWMD() = -1;
+    closeSystem();
+    o.gathered = transferStatistics.gatheredPageWrites - before.gatheredPageWrites;
+    o.pageWrites = transferStatistics.calls[2] - before.calls[2];
+    // Each page write is a transfer of its own but those gathered, a transfer for several.
+    o.transfers = o.pageWrites - (transferStatistics.gatheredPages - before.gatheredPages) + o.gathered;
+    o.master = fileBytes(dir / "c.dhs");
+    o.cd = fileBytes(dir / "d.dhs");
+  }
+  // The first of words 1..N of array IA that NCDR01 reads other than EXPECTED(k) says, with the
+  // word read; k 0 where every word is the expected one.
+  template <class Expected>
+  std::pair<Int, Int> firstWrongWord(Int IA, Int N, Expected expected) {
+    std::vector<Int> r(static_cast<std::size_t>(N));
+    Int ip = 1;
+    NCDR01(IA, ip, N, r.data());
+    for (Int k = 1; k <= N; ++k)
+      if (r[std::size_t(k - 1)] != expected(k)) return {k, r[std::size_t(k - 1)]};
+    return {0, 0};
+  }
+
   // Plain arrays beside the control-data arrays 1..12 (10 holds the allocation table and is
   // left alone), and the random numbers that drive their use.
   struct Use {
@@ -355,10 +385,7 @@ TEST_F(ControlPageIndex, PagesDroppedBehindASequenceKeepTheFirstPagesForTheNextP
 // way, and the files are byte for byte the same. Broken on purpose (a gathered transfer one
 // page off, or its pages left modified), the file bytes or the page writes differ.
 TEST_F(ControlPageIndex, PagesLeftBehindAreWrittenTogetherWithTheSameBytes) {
-  struct Outcome {
-    Int gathered = 0, pageWrites = 0, pages = 0, frames = 0;
-    std::vector<char> master, cd;
-  };
+  using Outcome = PoolOutcome;
   auto run = [&](Int switches, bool gather) {
     Outcome o;
     open();
@@ -383,25 +410,13 @@ TEST_F(ControlPageIndex, PagesLeftBehindAreWrittenTogetherWithTheSameBytes) {
     }
     EXPECT_EQ(safe.IERR(), 0);
     o.pages = (ip2 + ip3) / kPer;
-    for (Int ia = 2; ia <= 3; ++ia) {
-      const Int n = ia == 2 ? ip2 - 1 : ip3 - 1;
-      std::vector<Int> r(static_cast<std::size_t>(n));
-      Int ip = 1;
-      NCDR01(ia, ip, n, r.data());
-      for (Int k = 1; k <= n; ++k)
-        if (r[std::size_t(k - 1)] != word(ia, k)) {
-          ADD_FAILURE() << "switches " << switches << " gather " << gather << " array " << ia
-                        << " word " << k << ": " << r[std::size_t(k - 1)];
-          return o;
-        }
-    }
-    safe.IPSWCD() = -1;
-    safe.IPSWMD() = -1;
-    closeSystem();
-    o.gathered = transferStatistics.gatheredPageWrites - before.gatheredPageWrites;
-    o.pageWrites = transferStatistics.calls[2] - before.calls[2];
-    o.master = fileBytes(dir / "c.dhs");
-    o.cd = fileBytes(dir / "d.dhs");
+    for (Int ia = 2; ia <= 3; ++ia)
+      if (const auto [k, r] = firstWrongWord(ia, ia == 2 ? ip2 - 1 : ip3 - 1, [&](Int k) { return word(ia, k); }); k != 0) {
+        ADD_FAILURE() << "switches " << switches << " gather " << gather << " array " << ia
+                      << " word " << k << ": " << r;
+        return o;
+      }
+    closeInto(o, before);
     return o;
   };
   struct Case {
@@ -424,6 +439,89 @@ TEST_F(ControlPageIndex, PagesLeftBehindAreWrittenTogetherWithTheSameBytes) {
   for (const Outcome& o : outcomes) EXPECT_EQ(o.pageWrites, gathered.pageWrites) << "every page written once";
   // Transfers of several pages: at least one for every 32 pages.
   EXPECT_GE(gathered.gathered, gathered.pages / 32) << "transfers of several pages";
+}
+
+// Pages left behind earlier go first where no clean frame is left behind: array 4 filled over
+// twice the pool, then one word of every fourth of its pages written again (those pages left
+// behind modified, each alone on the file), then arrays 2 and 3 filled side by side (11 and 3
+// words at a time) through a pool that holds a third of their pages, then everything read back.
+// Once the clean frames are taken, each new page would take the frame of the one filled just
+// before it and go alone, while array 4's pages stay; with the page dropped first going first,
+// array 4's pages go, and the pages of 2 and 3 stay and gather in the frames they leave. Every
+// word read is the word written, and the files are byte for byte those of the pool without it,
+// without gathering and with transfers counted (the pages written again after the second writes
+// vary with the order frames go in). Broken on purpose (the page dropped last kept as the
+// victim, or a run written one page off), the transfers or the file bytes differ.
+TEST_F(ControlPageIndex, PagesLeftBehindEarlierGoFirstWithTheSameBytes) {
+  using Outcome = PoolOutcome;
+  auto word = [](Int ia, Int k) { return 100000 * ia + k; };
+  // Word K of array 4 after the second writes: the first word of every fourth page negated.
+  auto word4 = [&](Int k) { return (k - 1) % (2 * kPer) == 0 ? -word(4, k) : word(4, k); };
+  auto run = [&](Int switches, bool gather, bool earliestFirst) {
+    Outcome o;
+    open();
+    const TransferStatistics before = transferStatistics;
+    // The switches are on again however the run ends.
+    const struct SwitchesBack {
+      ~SwitchesBack() { gatherLeftBehindPages = true, earliestLeftBehindFirst = true; }
+    } back;
+    gatherLeftBehindPages = gather;
+    earliestLeftBehindFirst = earliestFirst;
+    o.frames = storageControl.bufferCount();
+    safe.IPSWCD() = switches;
+    safe.IPSWMD() = switches;
+    Int ip[5] = {0, 1, 1, 1, 1};
+    auto fill = [&](Int ia, Int n) {
+      std::vector<Int> w(static_cast<std::size_t>(n));
+      for (Int i = 0; i < n; ++i) w[std::size_t(i)] = word(ia, ip[ia] + i);
+      NCDW01(ia, ip[ia], n, w.data());
+    };
+    const Int pages4 = 3 * o.frames;
+    for (Int k = 0; k < pages4 * kPer / 7; ++k) fill(4, 7);
+    for (Int k = 1; k < ip[4]; k += 2 * kPer) {
+      const Int w = -word(4, k);
+      Int at = k;
+      NCDW01(4, at, 1, &w);
+    }
+    const Int elements = 3 * o.frames * kPer / 14;
+    for (Int e = 0; e < elements; ++e) fill(2, 11), fill(3, 3);
+    EXPECT_EQ(safe.IERR(), 0);
+    o.pages = (ip[2] + ip[3] + ip[4]) / kPer;
+    for (Int ia = 2; ia <= 4; ++ia)
+      if (const auto [k, r] = firstWrongWord(ia, ip[ia] - 1, [&](Int k) { return ia == 4 ? word4(k) : word(ia, k); }); k != 0) {
+        ADD_FAILURE() << "switches " << switches << " gather " << gather << " earliest first "
+                      << earliestFirst << " array " << ia << " word " << k << ": " << r;
+        return o;
+      }
+    closeInto(o, before);
+    return o;
+  };
+  struct Case {
+    Int switches;
+    bool gather, earliestFirst;
+    const char* name;
+  } cases[] = {{-1, true, true, "counted"},
+               {0, false, true, "untraced, gathering off"},
+               {0, true, false, "untraced, the page dropped last first"},
+               {0, true, true, "untraced"}};
+  std::vector<Outcome> outcomes;
+  for (const Case& c : cases) {
+    outcomes.push_back(run(c.switches, c.gather, c.earliestFirst));
+    ASSERT_FALSE(HasFailure()) << c.name;
+  }
+  const Outcome& earliest = outcomes[3];
+  ASSERT_GE(earliest.pages, 3 * earliest.frames) << "pages that the pool cannot hold";
+  for (std::size_t k = 0; k < 3; ++k) {
+    EXPECT_EQ(outcomes[k].master, earliest.master) << cases[k].name << ": master file bytes";
+    EXPECT_EQ(outcomes[k].cd, earliest.cd) << cases[k].name << ": CD file bytes";
+  }
+  EXPECT_EQ(outcomes[0].gathered, 0) << cases[0].name;
+  EXPECT_EQ(outcomes[1].gathered, 0) << cases[1].name;
+  // Array 4's pages go first, one by one, and the new pages gather after them: far fewer
+  // transfers than with the page dropped last going first.
+  EXPECT_GE(earliest.gathered, earliest.pages / 32) << "transfers of several pages";
+  EXPECT_LE(3 * earliest.transfers, 2 * outcomes[2].transfers)
+      << "transfers " << earliest.transfers << " against " << outcomes[2].transfers;
 }
 
 }  // namespace

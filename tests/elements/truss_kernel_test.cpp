@@ -100,6 +100,9 @@ TEST(TrussKernel, StrainLoadInTwoStepsEqualsTheWholeLoadBitForBit) {
       {"tiny coordinates", {1e-9, 3e-9}, {0, 1e-9}, {2e-9, 0}, true},
       {"zero length", {1, 1}, {2, 2}, {3, 3}, false},
       {"below the length test", {1e7, 1e7 + 1e-3}, {0, 0}, {0, 0}, false},
+      // The bound: 1e-6 (NUMCON word 33) times the sum of the absolute coordinates, about 20.
+      {"just below the bound", {1e7, 1e7 + 15}, {0, 0}, {0, 0}, false},
+      {"just above the bound", {1e7, 1e7 + 25}, {0, 0}, {0, 0}, true},
   };
   const double strains[] = {1e-4, -3.5e-5, 0.0, 1.0 / 3.0};
   auto same = [](const double* a, const double* b, int n) { return std::memcmp(a, b, n * sizeof(double)) == 0; };

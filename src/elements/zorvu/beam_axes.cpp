@@ -119,10 +119,14 @@ Real lineLength(const Real* X, const Real* Y, const Real* Z) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
-bool lineTooShort(const Real* X, const Real* Y, const Real* Z) {
+bool lengthTooShort(Real L, const Real* X, const Real* Y, const Real* Z) {
   const Real sum = std::fabs(X[0]) + std::fabs(X[1]) + std::fabs(Y[0]) + std::fabs(Y[1]) +
                    std::fabs(Z[0]) + std::fabs(Z[1]);
-  return !(lineLength(X, Y, Z) > numcon.word(33) * sum);
+  return !(L > numcon.word(33) * sum);
+}
+
+bool lineTooShort(const Real* X, const Real* Y, const Real* Z) {
+  return lengthTooShort(lineLength(X, Y, Z), X, Y, Z);
 }
 
 void rotateToGlobal(Real* V, const Real* T, Int NB) {

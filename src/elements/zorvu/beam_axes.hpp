@@ -24,6 +24,8 @@ Real lineLength(const Real* X, const Real* Y, const Real* Z);
 // The length test of the 2-node beam and truss: true when L <= 1e-6 (NUMCON word 33) times the
 // sum of the absolute end coordinates (a NaN length fails too).
 bool lineTooShort(const Real* X, const Real* Y, const Real* Z);
+// lineTooShort for the line whose length L (lineLength) the caller has formed already.
+bool lengthTooShort(Real L, const Real* X, const Real* Y, const Real* Z);
 // Each of the NB 3-vectors of V (local) := T^T times it (global).
 void rotateToGlobal(Real* V, const Real* T, Int NB);
 }  // namespace zorvu

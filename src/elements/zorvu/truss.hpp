@@ -29,8 +29,9 @@ void TESS34(Real* FE, const Real* X, const Real* Y, const Real* Z, Real A, Real 
 // of the bar from node 1 to node 2, false (N not set) for a bar too short to define it (the
 // length test of TESS31); then the load of each strain. TESS34 is made of the two.
 inline bool trussDirection(const Real* X, const Real* Y, const Real* Z, Real* N) {
-  if (zorvu::lineTooShort(X, Y, Z)) return false;
+  // The length formed once, for the test and the direction.
   const Real L = zorvu::lineLength(X, Y, Z);
+  if (zorvu::lengthTooShort(L, X, Y, Z)) return false;
   N[0] = (X[1] - X[0]) / L;
   N[1] = (Y[1] - Y[0]) / L;
   N[2] = (Z[1] - Z[0]) / L;
