@@ -14,6 +14,7 @@
 
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "common/real_bits.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/loop_lookup_caches.hpp"
 
@@ -163,11 +164,6 @@ TEST_F(ElementLoadDrivers, CompiledMembersRunTheSequenceOfEveryMember) {
     std::vector<std::string> iw;
     std::vector<std::uint64_t> sums, matrix, strains, file;
   };
-  auto bits = [](const std::vector<Real>& v) {
-    std::vector<std::uint64_t> b(v.size());
-    std::memcpy(b.data(), v.data(), v.size() * sizeof(Real));
-    return b;
-  };
   for (const Member& m : members) {
     for (const Scenario& sc : scenarios) {
       Observed seen[2];
@@ -200,11 +196,11 @@ TEST_F(ElementLoadDrivers, CompiledMembersRunTheSequenceOfEveryMember) {
         o.nlise = nliseSeen;
         o.iw = iwLines();
         for (Int c = 1; c <= NLC; ++c) {
-          const auto s = bits(sums(c));
+          const auto s = bitsOf(sums(c));
           o.sums.insert(o.sums.end(), s.begin(), s.end());
         }
-        o.matrix = bits(loadMatrix(1, m.nrow));
-        o.strains = bits(elementSlotMatrix(1, 6, m.nstrain));
+        o.matrix = bitsOf(loadMatrix(1, m.nrow));
+        o.strains = bitsOf(elementSlotMatrix(1, 6, m.nstrain));
         // Every word of file 1 from the load sums (behind its label, which holds the time) up
         // to its next free address, written last.
         Int file = 1;
@@ -214,7 +210,7 @@ TEST_F(ElementLoadDrivers, CompiledMembersRunTheSequenceOfEveryMember) {
         std::vector<Real> words(static_cast<std::size_t>(end - sumsAt));
         ip = sumsAt;
         MARD02(1, ip, end - sumsAt, words.data());
-        o.file = bits(words);
+        o.file = bitsOf(words);
         ASSERT_EQ(safe.IERR(), 0) << m.name << ", " << sc.name;
       }
       const std::string name = std::string(m.name) + ", " + sc.name;

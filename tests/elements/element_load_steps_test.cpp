@@ -8,19 +8,13 @@
 
 #include "datahandling/matrix_data_transfers.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "common/real_bits.hpp"
 #include "elements/element_load_steps.hpp"
 
 namespace pelmox::testing {
 namespace {
 
 class ElementLoadSteps : public ElementLoadFixture {};
-
-// The words of V as bit patterns: a -0.0 differs from a +0.0.
-std::vector<std::uint64_t> bitsOf(const std::vector<Real>& v) {
-  std::vector<std::uint64_t> b(v.size());
-  std::memcpy(b.data(), v.data(), v.size() * sizeof(Real));
-  return b;
-}
 
 // addToColumn into the driver's area held cleared (its zeros not stored; an earlier hold left
 // other words in its memory) gives every word that it gives through the file into words MDAC02

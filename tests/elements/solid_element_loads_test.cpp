@@ -17,6 +17,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "deps/blas_lapack.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "common/real_bits.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/initial_strain_axes.hpp"
 #include "elements/loop_lookup_caches.hpp"
@@ -746,13 +747,6 @@ TEST_F(SolidTemperatureLoads, AddedInTheHeldAreaAsThroughTheFile) {
       EXPECT_EQ(read(strains, 6 * nnod), S) << h.name << " order " << o;
     }
   }
-}
-
-// The words of V as bit patterns: a -0.0 differs from a +0.0.
-std::vector<std::uint64_t> bitsOf(const std::vector<Real>& v) {
-  std::vector<std::uint64_t> b(v.size());
-  std::memcpy(b.data(), v.data(), v.size() * sizeof(Real));
-  return b;
 }
 
 // The driver holds the scratch area cleared without storing its zeros (an earlier hold left
