@@ -336,10 +336,13 @@ struct HeldArea {
   bool written = false;
   Int unsetFrom = 0, unsetTo = 0;
   std::vector<Real> data;  // kept between holds: no allocation per hold
-  // Stores the zeros that the unset words stand for.
+  // Stores the zeros that the unset words stand for: one comparison where there are none (the
+  // driver's steps ask for held words many times an element), the clearing out of line.
   void settle() {
-    if (unsetFrom < unsetTo)
-      std::memset(data.data() + unsetFrom, 0, static_cast<std::size_t>(unsetTo - unsetFrom) * sizeof(Real));
+    if (unsetFrom < unsetTo) [[unlikely]] storeUnsetZeros();
+  }
+  [[gnu::noinline]] void storeUnsetZeros() {
+    std::memset(data.data() + unsetFrom, 0, static_cast<std::size_t>(unsetTo - unsetFrom) * sizeof(Real));
     unsetFrom = unsetTo = 0;
   }
 };
