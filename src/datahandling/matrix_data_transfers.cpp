@@ -326,12 +326,25 @@ void writingError(const char* routine, Int code, Int status, Int IFILE, Int IPT,
 // ---------------------------------------------------------------------------------------
 
 // Words of a buffered file held in memory (holdMatrixDataArea): FILE 0 while none is.
+// An area held cleared is cleared lazily: its words from unsetFrom to unsetTo (offsets in DATA)
+// stand for zeros not yet stored. A caller that sets a run of them at the front of that span
+// (heldItemsToSet) writes them itself; every other use of the words clears the span first.
 struct HeldArea {
   Int file = 0;
   Int first = 0;  // its first item
   Int words = 0;
   bool written = false;
+  Int unsetFrom = 0, unsetTo = 0;
   std::vector<Real> data;  // kept between holds: no allocation per hold
+  // Stores the zeros that the unset words stand for: one comparison where there are none (the
+  // driver's steps ask for held words many times an element), the clearing out of line.
+  void settle() {
+    if (unsetFrom < unsetTo) [[unlikely]] storeUnsetZeros();
+  }
+  [[gnu::noinline]] void storeUnsetZeros() {
+    std::memset(data.data() + unsetFrom, 0, static_cast<std::size_t>(unsetTo - unsetFrom) * sizeof(Real));
+    unsetFrom = unsetTo = 0;
+  }
 };
 HeldArea held;
 
@@ -361,6 +374,7 @@ Int endHold(Int& status) {
   const Int file = held.file;
   held.file = 0;
   if (!held.written) return 0;
+  held.settle();
   Int ip = held.first;
   return writeItems(file, ip, held.words, reinterpret_cast<const char*>(held.data.data()),
                     "MAWT02", status);
@@ -374,6 +388,7 @@ bool servedByHold(Int IFILE, Int& IPT, Int NW, char* into, const char* from, Int
   const Held where = againstHeld(IFILE, IPT, NW);
   if (where == Held::Across) code = endHold(status);
   if (where != Held::Inside) return false;
+  held.settle();
   Real* at = held.data.data() + (IPT - held.first);
   if (from != nullptr) {
     std::memcpy(at, from, static_cast<std::size_t>(NW) * 8);
@@ -803,6 +818,7 @@ namespace {
   // Another area held (often the caller's own, already held cleared): nothing more to look at.
   if (held.file != 0 || !holdable(IFILE, IP, NW, kFcbMRC)) return false;
   held.data.resize(static_cast<std::size_t>(NW));
+  held.unsetFrom = held.unsetTo = 0;
   Int ip = IP;
   MARD02(IFILE, ip, NW, held.data.data());
   if (safe.IERR() < 0) return false;
@@ -816,7 +832,10 @@ namespace {
 [[gnu::hot]] bool holdZeroedMatrixDataArea(Int IFILE, Int IP, Int NW) {
   if (!holdable(IFILE, IP, NW, kFcbKMAX)) return false;
   noteMatrixDataChange(IFILE, IP, NW);
-  held.data.assign(static_cast<std::size_t>(NW), 0.0);
+  // The zeros are stored where the words are first used, unless a caller sets them first.
+  if (held.data.size() < static_cast<std::size_t>(NW)) held.data.resize(static_cast<std::size_t>(NW));
+  held.unsetFrom = 0;
+  held.unsetTo = NW;
   held.file = IFILE;
   held.first = IP;
   held.words = NW;
@@ -856,8 +875,25 @@ void dropHeldArea() { held.file = 0; }
     return nullptr;
   modeRead();
   held.written = true;
+  held.settle();
   if (anyItemWatch) noteMatrixDataChange(IFILE, IPT, NW);
   return held.data.data() + (IPT - first);
+}
+
+[[gnu::hot]] Real* heldItemsToSet(Int IFILE, Int IPT, Int NW) {
+  const Int at = IPT - held.first;
+  if (held.file == 0 || IFILE != held.file || NW < 1 || at < held.unsetFrom ||
+      at + NW > held.unsetTo || safe.IERR() < 0 || safe.IPSWMD() > 0)
+    return nullptr;
+  modeRead();
+  // The unset words before them are cleared; those behind them stay unset.
+  const Int to = held.unsetTo;
+  held.unsetTo = at;
+  held.settle();
+  held.unsetFrom = at + NW;
+  held.unsetTo = to;
+  if (anyItemWatch) noteMatrixDataChange(IFILE, IPT, NW);
+  return held.data.data() + at;
 }
 
 void watchMatrixDataItems(Int IFILE, Int LOW, Int HIGH) {

@@ -57,6 +57,11 @@ bool holdZeroedMatrixDataArea(Int IFILE, Int IP, Int NW);
 // inside it, or while IERR is negative or a transfer would be traced; the caller then goes
 // through MARD02 and MAWT02, which give the same words.
 Real* heldItems(Int IFILE, Int IPT, Int NW);
+// heldItems for a caller that sets every one of the NW words and reads none: items IPT ..
+// IPT+NW-1 of an area held cleared that nothing has used yet, their zeros not stored (the
+// caller stores 0.0 + v for what adding v to them would give). Null where those words are
+// not all unused, or where heldItems gives null: the caller then adds through heldItems.
+Real* heldItemsToSet(Int IFILE, Int IPT, Int NW);
 // Ends the hold: the words go back to the file in one write where any was written to; false
 // (IERR set) when that write failed, or IERR was already negative (nothing written then).
 bool releaseHeldArea();

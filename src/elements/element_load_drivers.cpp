@@ -87,7 +87,7 @@ struct Member {
   TraceStyle trace;
 };
 
-const Member kMembers[] = {
+constexpr Member kMembers[] = {
     {"ELSQ80", 8, Freedoms::Fixed, 0, 48, 48, -80, 1, 60, {"LSSQ80", "LVSQ80", "LLSQ80", "LISQ80"}, true, Special::None, TraceStyle::Shell},
     {"ELFT80", 3, Freedoms::SixPerNode, 0, 18, 18, 18, 334, 60, {"LSFT80", "", "LLFT80", "LIFT80"}, false, Special::None, TraceStyle::Standard},
     {"ELFQ80", 4, Freedoms::SixPerNode, 0, 24, 24, 24, 586, 60, {"LSFQ80", "", "LLFQ80", "LIFQ80"}, false, Special::None, TraceStyle::Standard},
@@ -107,6 +107,13 @@ const Member kMembers[] = {
     {"ELVH80", 0, Freedoms::Blocks, 60, 60, 120, 120, 1, 128, {"LSVH80", "", "LLVH80", "LIVH80"}, true, Special::None, TraceStyle::Wide},
     {"ELST80", 6, Freedoms::Fixed, 0, 36, 36, -60, 1, 60, {"LSST80", "LVST80", "LLST80", "LIST80"}, true, Special::None, TraceStyle::Shell},
 };
+
+// The row of member NAME, known when the entries are compiled.
+constexpr std::size_t memberIndex(std::string_view name) {
+  for (std::size_t i = 0; i < std::size(kMembers); ++i)
+    if (name == kMembers[i].name) return i;
+  return 0;
+}
 
 const Member& member(std::string_view name) {
   for (const Member& m : kMembers)
@@ -377,7 +384,8 @@ bool nodeFreedomCounts(const ElementLoadCall& call, std::array<Int, 20>& counts)
 // them) are marked hot: GCC puts them in .text.hot, which the linker gathers in one place, so
 // that the code of one element lies together and spreads evenly over the instruction cache's
 // sets instead of crowding some of them from a megabyte of text. Failure and trace ways stay cold.
-[[gnu::hot]] void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {
+[[gnu::always_inline]] inline void driverSequence(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY,
+                                                  Int& IERR) {
   const Int trace = safe.IPSW08();
   if (trace > 2) [[unlikely]] driverEntryLines(m, call, trace);
 
@@ -562,6 +570,20 @@ bool nodeFreedomCounts(const ElementLoadCall& call, std::array<Int, 20>& counts)
   leave();
 }
 
+// The driver sequence of any member, its row read as the sequence runs.
+[[gnu::hot]] void runDriver(const Member& m, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {
+  driverSequence(m, call, IELTYP, NLAY, IERR);
+}
+
+// The driver sequence of member I, compiled with its row as constants: the members whose
+// elements come by the hundred thousand (solids, trusses, membranes) take only their own
+// freedom rule, kinds and specials, in fewer instruction-cache lines. M is row I.
+template <std::size_t I>
+[[gnu::hot]] void runMemberDriver(const Member&, ElementLoadCall& call, Int IELTYP, Int NLAY, Int& IERR) {
+  if (!compiledMemberDrivers) [[unlikely]] return runDriver(kMembers[I], call, IELTYP, NLAY, IERR);
+  driverSequence(kMembers[I], call, IELTYP, NLAY, IERR);
+}
+
 // The family's own data of a call (ElementLoadCall's arrays, options and scalar).
 struct FamilyData {
   std::array<const Real*, 8> arrays{};
@@ -602,13 +624,14 @@ struct FamilyData {
 
 // The membrane and flat-shell members: X, Y in element axes go to the routines, the
 // superelement coordinates COOR (NNOD x 3) to the load sums.
+template <auto Run = &runDriver>
 [[gnu::hot]] void planeDriver(const Member& m, Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD,
                  const Int* NODES, const Real* X, const Real* Y, const Real* COOR, const Real* TH,
                  Real DELTA, Int opt1, Int opt2, const Real* DATA, Int& IERR) {
   const Int n = m.nnod > 0 ? m.nnod : NNOD;
   ElementLoadCall& c = solidCall(IELT, ISE, IFILE, n, NODES, COOR, COOR + n, COOR + 2 * n,
                                  {{X, Y, COOR, TH, DATA}, {IEX, opt1, opt2}, DELTA});
-  runDriver(m, c, 0, 1, IERR);
+  Run(m, c, 0, 1, IERR);
 }
 
 void shellDriver(const Member& m, Int IELT, Int ISE, const Real* GELM, Int NGELM, Int IFILE,
@@ -619,11 +642,12 @@ void shellDriver(const Member& m, Int IELT, Int ISE, const Real* GELM, Int NGELM
   runDriver(m, c, 0, NLAY, IERR);
 }
 
+template <auto Run = &runDriver>
 [[gnu::hot]] void solidDriver(const Member& m, Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES,
                  const Real* X, const Real* Y, const Real* Z, const Real* A1, const Real* D,
                  const Real* T, Int opt1, Int opt2, Int& IERR) {
   ElementLoadCall& c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, {{D, T, A1}, {opt1, opt2}});
-  runDriver(m, c, 0, 1, IERR);
+  Run(m, c, 0, 1, IERR);
 }
 
 }  // namespace
@@ -648,8 +672,8 @@ void LITR80(ElementLoadCall& call, Int& IERR) {
 void ELTU80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, Real AREA, Int& IERR) {
   ElementLoadCall& c = solidCall(IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, {{}, {}, AREA});
-  static const Member& driver = member("ELTU80");
-  runDriver(driver, c, 0, 1, IERR);
+  constexpr std::size_t row = memberIndex("ELTU80");
+  runMemberDriver<row>(kMembers[row], c, 0, 1, IERR);
 }
 
 void ELBT80(Int IELT, Int ISE, Int IFILE, const Real* EPM, Int NEPM, const Real* EPC, Int NEPC,
@@ -690,8 +714,8 @@ void ELMQ80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, c
 }
 [[gnu::hot]] void ELMU80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int& IERR) {
-  static const Member& driver = member("ELMU80");
-  planeDriver(driver, IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
+  constexpr std::size_t row = memberIndex("ELMU80");
+  planeDriver<&runMemberDriver<row>>(kMembers[row], IELT, ISE, IEX, IFILE, NNOD, NODES, X, Y, COOR, TH, DELTA, 0, 0, nullptr, IERR);
 }
 void ELFT80(Int IELT, Int ISE, Int IEX, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* COOR, const Real* TH, Real DELTA, Int IELVRS, Int& IERR) {
@@ -706,8 +730,8 @@ void ELFQ80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real
 }
 [[gnu::hot]] void ELLH80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* A1, const Real* D, const Real* T, Int& IERR) {
-  static const Member& driver = member("ELLH80");
-  solidDriver(driver, IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, A1, D, T, 0, 0, IERR);
+  constexpr std::size_t row = memberIndex("ELLH80");
+  solidDriver<&runMemberDriver<row>>(kMembers[row], IELT, ISE, IFILE, NNOD, NODES, X, Y, Z, A1, D, T, 0, 0, IERR);
 }
 void ELTP80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,
             const Real* Y, const Real* Z, const Real* D, const Real* T, Int& IERR) {

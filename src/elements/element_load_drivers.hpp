@@ -55,6 +55,11 @@ using ElementLoadRoutine = void (*)(ElementLoadCall& call, Int& IERR);
 inline std::map<std::string, std::function<void(ElementLoadCall&, Int&)>, std::less<>>
     elementLoadRoutineStandIns;
 
+// Whether the members whose elements come by the hundred thousand (ELLH80, ELTU80, ELMU80) run
+// their own copy of the driver sequence, compiled with their member row as constants; on by
+// default, turned off by tests that compare it with the sequence every member runs.
+inline bool compiledMemberDrivers = true;
+
 // The built load routine of NAME, or null when it is not built yet.
 ElementLoadRoutine elementLoadRoutine(std::string_view NAME);
 

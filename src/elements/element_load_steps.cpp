@@ -34,6 +34,22 @@ namespace pelmox::elements {
   for (; m < N; ++m) COLUMN[m] += V[m];
 }
 
+[[gnu::hot]] void setWords(Real* COLUMN, const Real* V, Int N) {
+  // 0.0 + v, as an addition into a cleared word gives it (a -0.0 turns into +0.0).
+  const RealPair zero = {0.0, 0.0};
+  Int m = 0;
+  for (; m + 4 <= N; m += 4) {
+    RealPair c, d;
+    std::memcpy(&c, V + m, sizeof c);
+    std::memcpy(&d, V + m + 2, sizeof d);
+    c = zero + c;
+    d = zero + d;
+    std::memcpy(COLUMN + m, &c, sizeof c);
+    std::memcpy(COLUMN + m + 2, &d, sizeof d);
+  }
+  for (; m < N; ++m) COLUMN[m] = 0.0 + V[m];
+}
+
 void addMappedWords(Real* COLUMN, const Real* V, const Int* MAP, Int N) {
   Int m = 0;
   for (; m + 4 <= N; m += 4) {
@@ -47,7 +63,12 @@ void addMappedWords(Real* COLUMN, const Real* V, const Int* MAP, Int N) {
 
 bool addToColumn(Int IFILE, Int BASE, Int NB, Int J, const Real* V) {
   if (NB <= 0) return true;
-  // The driver holds the element's load block in memory: added there in place.
+  // The driver holds the element's load block in memory: added there in place, or set where
+  // the column's words are still unused zeros.
+  if (Real* unset = heldItemsToSet(IFILE, BASE + (J - 1) * NB, NB)) {
+    setWords(unset, V, NB);
+    return true;
+  }
   if (Real* held = heldItems(IFILE, BASE + (J - 1) * NB, NB)) {
     addWords(held, V, NB);
     return true;

@@ -20,6 +20,8 @@ void clearWords(Real* V, Int N);
 
 // COLUMN[m] += V[m] for m < N, in that order (COLUMN and V apart), two words at a time.
 void addWords(Real* COLUMN, const Real* V, Int N);
+// COLUMN[m] = 0.0 + V[m] for m < N: addWords into a cleared COLUMN, without reading it.
+void setWords(Real* COLUMN, const Real* V, Int N);
 // COLUMN[MAP[m] - 1] += V[m] for m < N, in that order (rows 1-based, each within COLUMN).
 void addMappedWords(Real* COLUMN, const Real* V, const Int* MAP, Int N);
 

@@ -236,6 +236,12 @@ struct MapCheck {
   };
   // Where the driver holds the element's area in memory the columns are added there in place.
   auto held = [&](Int first, Int n) { return heldItems(IFILE, BASE + (first - 1) * NBLOW, n * NBLOW); };
+  // Whole columns one after the other whose words are still the held area's unused zeros: set.
+  if (ascending && count == static_cast<Int>(COLS.size()) && IBLO == nullptr && NROW == NBLOW)
+    if (Real* u = heldItemsToSet(IFILE, BASE + (lo - 1) * NBLOW, count * NROW)) {
+      elements::setWords(u, F, count * NROW);
+      return true;
+    }
   if (span) {
     if (Real* h = held(lo, hi - lo + 1)) {
       // Whole columns one after the other, each word receiving one value: one run of adds.

@@ -931,6 +931,91 @@ TEST_F(MatrixDataTransfers, ZeroedAreaReachesTheFileAsMdac02WouldLeaveIt) {
   }
 }
 
+// A zeroed area stores its zeros lazily: a caller may set a run of words that nothing has used
+// yet (heldItemsToSet; the unused words before it are cleared then, those behind it stay
+// unused), every other use clears what is left first. The file gets what MDAC02 and the same
+// writes would leave, whatever an earlier hold left in memory; a run that is not all unused
+// words, lies outside the area or is asked for while heldItems would refuse is not handed out.
+TEST_F(MatrixDataTransfers, ZeroedAreaWordsSetBeforeTheyAreUsed) {
+  const Int first = firstItem(Road::Buffered);
+  const std::vector<Real> junk = reals(24, 5.0), set = reals(24, -3.0);
+  struct Step {
+    enum Kind { Set, Use, Read } kind;
+    Int first, words;  // within the area of 24 words from START + 10
+    bool given;        // a Set handed out
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  using S = Step;
+  const Case cases[] = {
+      {"whole area in two runs", {{S::Set, 0, 8, true}, {S::Set, 8, 16, true}}},
+      {"a run in the middle, then behind it", {{S::Set, 8, 4, true}, {S::Set, 16, 8, true}, {S::Set, 0, 4, false}}},
+      {"a run, a use behind it, no run after", {{S::Set, 0, 4, true}, {S::Use, 20, 2, true}, {S::Set, 4, 4, false}}},
+      {"a read inside clears first", {{S::Read, 6, 3, true}, {S::Set, 12, 4, false}}},
+      {"a run over the area's end", {{S::Set, 20, 8, false}, {S::Set, 20, 4, true}}},
+      {"a run over words set already", {{S::Set, 4, 4, true}, {S::Set, 6, 4, false}, {S::Set, 8, 2, true}}},
+      {"nothing set at all", {}}};
+  const Int file = 1;
+  prepare(file, Road::Buffered);
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  Int start = first;  // each case's words 100 behind the last case's
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start += 100;
+    // An earlier hold leaves its words in memory.
+    Int ip = start + 40;
+    MAWT02(file, ip, 24, junk.data());
+    ASSERT_TRUE(holdMatrixDataArea(file, start + 40, 24));
+    ASSERT_NE(heldItems(file, start + 40, 24), nullptr);
+    ASSERT_TRUE(releaseHeldArea());
+    ip = start + 10;
+    MAWT02(file, ip, 24, junk.data());
+    std::vector<Real> expected(24, 0.0);
+    ASSERT_TRUE(holdZeroedMatrixDataArea(file, start + 10, 24));
+    for (const Step& s : c.steps) {
+      const auto from = static_cast<std::size_t>(s.first);
+      if (s.kind == Step::Set) {
+        Real* at = heldItemsToSet(file, start + 10 + s.first, s.words);
+        EXPECT_EQ(at != nullptr, s.given) << "set " << s.first << " + " << s.words;
+        if (at == nullptr) continue;
+        for (Int k = 0; k < s.words; ++k) at[k] = set[from + static_cast<std::size_t>(k)];
+        std::copy_n(set.begin() + s.first, s.words, expected.begin() + s.first);
+      } else if (s.kind == Step::Use) {
+        Real* at = heldItems(file, start + 10 + s.first, s.words);
+        ASSERT_NE(at, nullptr);
+        for (Int k = 0; k < s.words; ++k) EXPECT_EQ(at[k], 0.0) << "a word not yet used";
+        for (Int k = 0; k < s.words; ++k) at[k] += 1.0;
+        for (Int k = 0; k < s.words; ++k) expected[from + static_cast<std::size_t>(k)] += 1.0;
+      } else {
+        std::vector<Real> got(static_cast<std::size_t>(s.words));
+        ip = start + 10 + s.first;
+        MARD02(file, ip, s.words, got.data());
+        EXPECT_EQ(got, std::vector<Real>(s.words, 0.0)) << "read inside";
+      }
+    }
+    EXPECT_TRUE(releaseHeldArea());
+    std::vector<Real> got(24);
+    ip = start + 10;
+    MARD02(file, ip, 24, got.data());
+    EXPECT_EQ(got, expected);
+  }
+  // Refused while heldItems would refuse, and with nothing held.
+  start += 100;
+  prepare(file + 1, Road::Buffered);
+  safe.IPSWMD() = safe.IPSWCD() = 0;
+  ASSERT_TRUE(holdZeroedMatrixDataArea(file, start, 8));
+  safe.IPSWMD() = 1;
+  EXPECT_EQ(heldItemsToSet(file, start, 4), nullptr) << "transfers traced";
+  safe.IPSWMD() = 0;
+  EXPECT_EQ(heldItemsToSet(file + 1, start, 4), nullptr) << "another file";
+  EXPECT_EQ(heldItemsToSet(file, start - 1, 4), nullptr) << "before the area";
+  EXPECT_NE(heldItemsToSet(file, start, 4), nullptr);
+  dropHeldArea();
+  EXPECT_EQ(heldItemsToSet(file, start + 4, 4), nullptr) << "nothing held";
+}
+
 TEST_F(MatrixDataTransfers, ZeroedAreaNotHeldWhereMdac02MustClearIt) {
   prepare(1, Road::Buffered);
   prepare(2, Road::Direct);

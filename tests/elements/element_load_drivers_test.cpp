@@ -5,12 +5,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "elements/element_load_fetch.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "common/real_bits.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/loop_lookup_caches.hpp"
 
@@ -108,6 +112,121 @@ TEST_F(ElementLoadDrivers, EveryMemberReturnsAtOnceWithoutLoadCases) {
     EXPECT_EQ(e, 0) << name;
     EXPECT_EQ(nextAddress(), before) << name << ": nothing reserved";
     EXPECT_TRUE(loadMatrix(1, 12).empty()) << name;
+  }
+}
+
+// The members compiled with their rows as constants (solid LHEX, truss, membrane LQUA) run the
+// sequence every member runs, side by side on the same fresh superelement: the routines called
+// with what they were handed, the flag, every line on IW, the load sums, the stored load and
+// initial-strain matrices and every word of file 1 compared bitwise, for elements without
+// records, with records of each kind the member accepts (and one on another element), with
+// gravity, with a routine that fails and at trace level 4.
+TEST_F(ElementLoadDrivers, CompiledMembersRunTheSequenceOfEveryMember) {
+  struct Member {
+    const char* name;
+    std::vector<const char*> routines;  // stood in for, with their kinds
+    std::vector<Int> kinds;
+    Int nrow, nstrain;
+    std::function<void(Int&)> call;
+  };
+  const Member members[] = {
+      {"ELLH80", {"LSLH80", "LLLH80", "LILH80"}, {43, 46, 63}, 24, 48,
+       [this](Int& e) {
+         const Real* x = xyz.data();
+         const Real* d = data.data();
+         ELLH80(1, 1, 1, 8, nodes.data(), x, x + 8, x + 16, d, d, d, e);
+       }},
+      {"ELTU80", {"LITU80"}, {63}, 6, 1,
+       [this](Int& e) {
+         const Real* x = xyz.data();
+         ELTU80(1, 1, 1, 2, nodes.data(), x, x + 8, x + 16, 1.5, e);
+       }},
+      {"ELMU80", {"LLMU80", "LIMU80"}, {46, 63}, 12, 12,
+       [this](Int& e) {
+         const Real* x = xyz.data();
+         ELMU80(1, 1, 1, 1, 4, nodes.data(), x, x + 8, x, data.data(), 0.0, e);
+       }}};
+  struct Scenario {
+    const char* name;
+    bool records, gravity;
+    Int failing;  // the stood-in routine (1-based) that fails with -3; 0 none
+    Int trace;
+  };
+  const Scenario scenarios[] = {{"no records", false, false, 0, 0},
+                                {"records of every kind", true, false, 0, 0},
+                                {"records and gravity", true, true, 0, 0},
+                                {"a routine failing", true, false, 1, 0},
+                                {"trace level 4", true, false, 0, 4}};
+  struct Observed {
+    Int e = 0;
+    std::vector<std::string> called;
+    std::vector<Int> nedof, nlise;
+    std::vector<std::string> iw;
+    std::vector<std::uint64_t> sums, matrix, strains, file;
+  };
+  for (const Member& m : members) {
+    for (const Scenario& sc : scenarios) {
+      Observed seen[2];
+      for (const bool compiled : {true, false}) {
+        // A fresh superelement for each run.
+        TearDown();
+        SetUp();
+        called.clear();
+        nedofSeen.clear();
+        nliseSeen.clear();
+        for (std::size_t k = 0; k < m.routines.size(); ++k)
+          standIn(m.routines[k], m.kinds[k], sc.failing == Int(k) + 1 ? -3 : 0);
+        for (std::size_t k = 0; k < xyz.size(); ++k) xyz[k] = 0.25 * Real(k % 7) - 0.5;
+        std::map<Int, std::vector<std::vector<Real>>> records;
+        if (sc.records)
+          for (Int kind : m.kinds)
+            records[kind] = {temperature(2, 1, 5.0), temperature(1, 1, -0.0), temperature(3, 2, 7.0)};
+        loads(records);
+        gravity(sc.gravity);
+        put(11, 14 * 1 + 7, 0);
+        safe.IPSW08() = sc.trace;
+        compiledMemberDrivers = compiled;
+        Observed& o = seen[compiled ? 0 : 1];
+        o.e = 9;
+        m.call(o.e);
+        compiledMemberDrivers = true;
+        safe.IPSW08() = 0;
+        o.called = called;
+        o.nedof = nedofSeen;
+        o.nlise = nliseSeen;
+        o.iw = iwLines();
+        for (Int c = 1; c <= NLC; ++c) {
+          const auto s = bitsOf(sums(c));
+          o.sums.insert(o.sums.end(), s.begin(), s.end());
+        }
+        o.matrix = bitsOf(loadMatrix(1, m.nrow));
+        o.strains = bitsOf(elementSlotMatrix(1, 6, m.nstrain));
+        // Every word of file 1 from the load sums (behind its label, which holds the time) up
+        // to its next free address, written last.
+        Int file = 1;
+        const Int end = IAMD03(file, 1);
+        Int ip = end;
+        MDAC02(1, ip, 1, 0.0);
+        std::vector<Real> words(static_cast<std::size_t>(end - sumsAt));
+        ip = sumsAt;
+        MARD02(1, ip, end - sumsAt, words.data());
+        o.file = bitsOf(words);
+        ASSERT_EQ(safe.IERR(), 0) << m.name << ", " << sc.name;
+      }
+      const std::string name = std::string(m.name) + ", " + sc.name;
+      EXPECT_EQ(seen[0].e, seen[1].e) << name;
+      EXPECT_EQ(seen[0].e, sc.failing > 0 ? -2 : 0) << name;
+      EXPECT_EQ(seen[0].called, seen[1].called) << name;
+      EXPECT_EQ(seen[0].called.empty(), !sc.records) << name;
+      EXPECT_EQ(seen[0].nedof, seen[1].nedof) << name;
+      EXPECT_EQ(seen[0].nlise, seen[1].nlise) << name;
+      EXPECT_EQ(seen[0].iw, seen[1].iw) << name;
+      EXPECT_EQ(seen[0].sums, seen[1].sums) << name;
+      EXPECT_EQ(seen[0].matrix, seen[1].matrix) << name;
+      EXPECT_EQ(seen[0].matrix.empty(), (!sc.records && !sc.gravity) || sc.failing > 0) << name;
+      EXPECT_EQ(seen[0].strains, seen[1].strains) << name;
+      EXPECT_EQ(seen[0].file, seen[1].file) << name;
+    }
   }
 }
 

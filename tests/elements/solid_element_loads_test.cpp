@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "deps/blas_lapack.hpp"
 #include "elements/element_load_fixture.hpp"
+#include "common/real_bits.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/initial_strain_axes.hpp"
 #include "elements/loop_lookup_caches.hpp"
@@ -742,6 +745,66 @@ TEST_F(SolidTemperatureLoads, AddedInTheHeldAreaAsThroughTheFile) {
       EXPECT_EQ(e, 0) << h.name << " order " << o;
       EXPECT_EQ(read(at, 3 * nnod), F) << h.name << " order " << o;
       EXPECT_EQ(read(strains, 6 * nnod), S) << h.name << " order " << o;
+    }
+  }
+}
+
+// The driver holds the scratch area cleared without storing its zeros (an earlier hold left
+// other words in memory there): whole columns that nothing has touched yet are set to 0.0 + v,
+// the rest cleared when first used. Side by side with the same routine adding through the file
+// into words cleared by MDAC02, every word bitwise: cases in order (every column set), a single
+// case in the middle (the columns before it cleared, those after it left to the release),
+// cases out of order and repeated (added), and temperatures of -0.0 whose strains and forces
+// are -0.0 (stored as +0.0, as the addition into a zero gives them).
+TEST_F(SolidTemperatureLoads, SetInTheZeroedHeldAreaAsAddedThroughTheFile) {
+  safe.IPSWMD() = 0;
+  safe.IPSWCD() = 0;
+  matdat.word(2) = -1.1;
+  for (Int k = 9; k <= 11; ++k) matdat.word(k) = 1.2e-5;
+  const auto D = isotropicD(2.1e11, 0.3);
+  for (const Heated& h : heated()) {
+    const Int nnod = static_cast<Int>(h.shape.x.size()), area = 9 * nnod * NLC;
+    std::vector<double> A1;
+    h.stiffness(h.shape, D.data(), A1);
+    std::vector<Real> temps, cold(static_cast<std::size_t>(nnod), -0.0);
+    for (Int a = 0; a < nnod; ++a) temps.push_back(50 + 40 * std::cos(1.3 * a));
+    struct Order {
+      const char* name;
+      std::vector<std::vector<Real>> records;
+    };
+    const Order orders[] = {
+        {"every case in order", {beiste(1, {100}), beiste(2, temps), beiste(3, {-20})}},
+        {"case 2 alone", {beiste(2, temps)}},
+        {"out of order and repeated", {beiste(3, temps), beiste(1, {100}), beiste(1, {30})}},
+        {"-0.0 everywhere in order", {beiste(1, {-0.0}), beiste(2, cold), beiste(3, {-0.0})}},
+        {"-0.0 in case 1 alone", {beiste(1, cold)}}};
+    for (const Order& o : orders) {
+      const std::string name = std::string(h.name) + ", " + o.name;
+      Int e = 9;
+      const auto [F, S] = heat(h, o.records, D.data(), A1.data(), e);
+      ASSERT_EQ(e, 0) << name;
+      // Other words left in the hold's memory by an earlier area.
+      const std::vector<Real> junk(static_cast<std::size_t>(area), 7.5);
+      const Int other = block(area / NLC);
+      Int ip = other;
+      MAWT02(1, ip, area, junk.data());
+      ASSERT_TRUE(holdMatrixDataArea(1, other, area));
+      ASSERT_NE(heldItems(1, other, area), nullptr);
+      ASSERT_TRUE(releaseHeldArea());
+      loads({{63, o.records}});
+      const Int at = block(3 * nnod);
+      const auto map = iblo;
+      const Int strains = block(6 * nnod);
+      iblo = map;
+      ip = at;
+      MAWT02(1, ip, area, junk.data());  // the cleared hold stands for zeros over these
+      ASSERT_TRUE(holdZeroedMatrixDataArea(1, at, area));
+      e = 9;
+      h.routine(h.shape, D.data(), A1.data(), at, strains, e);
+      ASSERT_TRUE(releaseHeldArea());
+      EXPECT_EQ(e, 0) << name;
+      EXPECT_EQ(bitsOf(read(at, 3 * nnod)), bitsOf(F)) << name;
+      EXPECT_EQ(bitsOf(read(strains, 6 * nnod)), bitsOf(S)) << name;
     }
   }
 }
