@@ -133,12 +133,16 @@ class CurvedShellFixture : public SolidFixture {
         columns[k].push_back(1e-3 * std::cos(0.9 * Real(q) + 1.7 * Real(k)) * (q % 6 < 3 ? 1.0 : 3.0));
     return columns;
   }
+  // The shell of case C over XYZ, nothing captured yet: an LCQS takes the two-layer laminate.
+  void caseShell(const ShellCase& c, const std::vector<Xyz>& xyz) {
+    resetPrec74Capture();
+    shell(c.eltyp, xyz);
+    if (c.eltyp == 35) gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
+  }
   // The records element C stores with COLUMNS as result cases 1, 2, ... and print option IPRINT.
   std::vector<Prec74Record> storedRecords(const ShellCase& c, const std::vector<std::vector<Real>>& columns,
                                           Int iprint) {
-    resetPrec74Capture();
-    shell(c.eltyp, c.xyz);
-    if (c.eltyp == 35) gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
+    caseShell(c, c.xyz);
     std::vector<Int> res;
     for (std::size_t k = 0; k < columns.size(); ++k) res.push_back(Int(k) + 1);
     displacements(columns, res);
@@ -613,9 +617,7 @@ TEST_F(CurvedShellStresses, CasesStressedTogetherStoreTheCaseByCaseWords) {
       const auto columns = unevenColumns(c.xyz.size(), 6);
       auto records = [&](bool together) {
         shellCasesStressedTogether = together;
-        resetPrec74Capture();
-        shell(c.eltyp, c.xyz);
-        if (c.eltyp == 35) gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
+        caseShell(c, c.xyz);
         std::vector<Real> v;
         for (const auto& col : columns) v.insert(v.end(), col.begin(), col.end());
         macd(writeSupermatrix(5, {1, Int(columns[0].size()) + 1}, layout.columnStarts, v), 0, 0, layout.res);
@@ -642,9 +644,7 @@ TEST_F(CurvedShellStresses, BadShapeIsRefusedAtTheFirstPoint) {
     // first) moved to a tenth of its side from the first node.
     const std::size_t mid = c.eltyp == 26 ? 3 : 1, from = 0, to = c.eltyp == 26 ? 1 : 2;
     for (std::size_t i = 0; i < 3; ++i) xyz[mid][i] = 0.9 * xyz[from][i] + 0.1 * xyz[to][i];
-    resetPrec74Capture();
-    shell(c.eltyp, xyz);
-    if (c.eltyp == 35) gelm[13] = 0, gelm[20] = 11, gelm[23] = 11;
+    caseShell(c, xyz);
     displacements(unevenColumns(xyz.size(), 2), {1, 2});
     const std::size_t before = iwLines().size();
     EXPECT_EQ(run(0), -6);

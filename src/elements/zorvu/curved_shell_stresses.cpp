@@ -227,14 +227,26 @@ void SCQS32(Real* SIG, Real* TAX, const Real* V, Int IPO, const Real* EPSOI, con
            ILOAD, ISTPT, ICALC, T, P, ICODIR, IWR, IPSW, IERR);
 }
 
-Int curvedShellStressAt(const CurvedShellLayerArgs& A, Real* SIG, Real* TAX, Int ISTPT, Int ICALC,
-                        Real S1, Real S2, Real ZE, CurvedShellStressPoint& P) {
-  const Point pt = A.triangle ? Point{true, 6, "SCTS32", S1, S2, ZE, A.LIN == 1, A.shapePassed}
-                              : Point{false, 8, "SCQS32", S1, S2, ZE, false, A.shapePassed};
+namespace {
+
+// The point of layer arguments A at (S1, S2, ZE), and the kernel at it with the rest of A: its flag.
+Point pointOf(const CurvedShellLayerArgs& A, Real S1, Real S2, Real ZE) {
+  return A.triangle ? Point{true, 6, "SCTS32", S1, S2, ZE, A.LIN == 1, A.shapePassed}
+                    : Point{false, 8, "SCQS32", S1, S2, ZE, false, A.shapePassed};
+}
+Int stressesOf(const Point& pt, const CurvedShellLayerArgs& A, Real* SIG, Real* TAX, Int ISTPT, Int ICALC,
+               CurvedShellStressPoint& P) {
   Int IERR = 0;
   stresses(pt, SIG, TAX, A.V, A.IPO, A.EPSOI, A.SIGOI, A.XG, A.YG, A.ZG, A.TH, A.ISTAX, A.IEL, A.ILAY, A.EL, A.ELI,
            A.ANISTR, A.ILOAD, ISTPT, ICALC, A.T, P, A.ICODIR, A.IWR, A.IPSW, IERR);
   return IERR;
+}
+
+}  // namespace
+
+Int curvedShellStressAt(const CurvedShellLayerArgs& A, Real* SIG, Real* TAX, Int ISTPT, Int ICALC,
+                        Real S1, Real S2, Real ZE, CurvedShellStressPoint& P) {
+  return stressesOf(pointOf(A, S1, S2, ZE), A, SIG, TAX, ISTPT, ICALC, P);
 }
 
 bool curvedShellStressesTogether(const CurvedShellLayerArgs& A, Int COUNT, const Real* V,
@@ -277,13 +289,9 @@ bool curvedShellStressesTogether(const CurvedShellLayerArgs& A, Int COUNT, const
 Int curvedShellPointFormed(const CurvedShellLayerArgs& A, Real* TAX, Int ISTPT, Real S1, Real S2, Real ZE,
                            CurvedShellStressPoint& P) {
   if (A.IPSW > 1 || A.ILOAD > 1) return -7;
-  Point pt = A.triangle ? Point{true, 6, "SCTS32", S1, S2, ZE, A.LIN == 1, A.shapePassed}
-                        : Point{false, 8, "SCQS32", S1, S2, ZE, false, A.shapePassed};
+  Point pt = pointOf(A, S1, S2, ZE);
   pt.formOnly = true;
-  Int IERR = 0;
-  stresses(pt, nullptr, TAX, A.V, A.IPO, A.EPSOI, A.SIGOI, A.XG, A.YG, A.ZG, A.TH, A.ISTAX, A.IEL, A.ILAY, A.EL,
-           A.ELI, A.ANISTR, A.ILOAD, ISTPT, 1, A.T, P, A.ICODIR, A.IWR, A.IPSW, IERR);
-  return IERR;
+  return stressesOf(pt, A, nullptr, TAX, ISTPT, 1, P);
 }
 
 }  // namespace pelmox
