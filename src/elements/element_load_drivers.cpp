@@ -108,18 +108,15 @@ constexpr Member kMembers[] = {
     {"ELST80", 6, Freedoms::Fixed, 0, 36, 36, -60, 1, 60, {"LSST80", "LVST80", "LLST80", "LIST80"}, true, Special::None, TraceStyle::Shell},
 };
 
-// The row of member NAME, known when the entries are compiled.
+// The row of member NAME (the first row for a name not in the table), known when the entries
+// are compiled where NAME is.
 constexpr std::size_t memberIndex(std::string_view name) {
   for (std::size_t i = 0; i < std::size(kMembers); ++i)
     if (name == kMembers[i].name) return i;
   return 0;
 }
 
-const Member& member(std::string_view name) {
-  for (const Member& m : kMembers)
-    if (name == m.name) return m;
-  return kMembers[0];
-}
+const Member& member(std::string_view name) { return kMembers[memberIndex(name)]; }
 
 ElementLoadRoutine builtRoutine(std::string_view NAME);
 
