@@ -386,9 +386,14 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Int LDF, Real* UP, Int LDU, 
   return true;
 }
 
-// The factor of JS + 1 asked for where it follows that of JS, which ends before PAST.
+// The factors of the supernodes after JS asked for where they follow that of JS, which ends
+// before PAST: up to kForwardFactorAheadWords words of the next eight, so that a run of small
+// supernodes (a node's three columns, a few hundred words each) finds the next ones' factors
+// on their way while it works, not only the next one's.
 [[gnu::always_inline]] inline void prefetchFactorAfter(const Sweep& s, Int JS, const Real* PAST) {
-  if (JS < s.NS) prefetchFactorWords(reinterpret_cast<std::uintptr_t>(PAST), s.f.XLNZ(JS + 2) - s.f.XLNZ(JS + 1));
+  if (JS < s.NS)
+    prefetchFactorWords(reinterpret_cast<std::uintptr_t>(PAST), s.f.XLNZ(std::min<Int>(JS + 9, s.NS + 1)) - s.f.XLNZ(JS + 1),
+                        kForwardFactorAheadWords);
 }
 
 // Vectors of N in memory (all NRHS columns): created, loaded, solved with the stored factor,
