@@ -155,6 +155,8 @@ struct Sweep {
   std::vector<HeldFactor> factors;
   std::vector<Batch> batch;
   std::vector<DeferredStep> deferred;
+  // The end of the factor lines asked for ahead last (prefetchFactorAfter), or 0.
+  std::uintptr_t factorAskedTo = 0;
 };
 
 Int4 planWord(const Sweep& s, Int JS, int w) { return s.t.FSLPLN.p[(JS - 1) * 8 + (w - 1)]; }
@@ -389,11 +391,16 @@ bool addChildren(Sweep& s, const Node& n, Real* FR, Int LDF, Real* UP, Int LDU, 
 // The factors of the supernodes after JS asked for where they follow that of JS, which ends
 // before PAST: up to kForwardFactorAheadWords words of the next eight, so that a run of small
 // supernodes (a node's three columns, a few hundred words each) finds the next ones' factors
-// on their way while it works, not only the next one's.
-[[gnu::always_inline]] inline void prefetchFactorAfter(const Sweep& s, Int JS, const Real* PAST) {
-  if (JS < s.NS)
-    prefetchFactorWords(reinterpret_cast<std::uintptr_t>(PAST), s.f.XLNZ(std::min<Int>(JS + 9, s.NS + 1)) - s.f.XLNZ(JS + 1),
-                        kForwardFactorAheadWords);
+// on their way while it works, not only the next one's. The windows of neighbouring steps
+// overlap: where this one starts inside the last one, only its lines past the last are asked
+// for.
+[[gnu::always_inline]] inline void prefetchFactorAfter(Sweep& s, Int JS, const Real* PAST) {
+  if (JS >= s.NS) return;
+  const Int words = std::clamp<Int>(s.f.XLNZ(std::min<Int>(JS + 9, s.NS + 1)) - s.f.XLNZ(JS + 1), 0,
+                                    kForwardFactorAheadWords);
+  const std::uintptr_t from = reinterpret_cast<std::uintptr_t>(PAST), to = from + std::uintptr_t(words) * sizeof(Real);
+  askCacheForBytes(s.factorAskedTo > from && s.factorAskedTo <= to ? s.factorAskedTo : from, to);
+  s.factorAskedTo = to;
 }
 
 // Vectors of N in memory (all NRHS columns): created, loaded, solved with the stored factor,
