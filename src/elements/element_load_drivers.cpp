@@ -318,6 +318,14 @@ bool nodeFreedomCounts(const ElementLoadCall& call, std::array<Int, 20>& counts)
   return 0;
 }
 
+// Room for a freedom block list of SIZE entries, longer than the driver's own, cleared; kept
+// from call to call, so that the driver's way out destroys nothing.
+[[gnu::noinline, gnu::cold]] Int* longBlockList(std::size_t size) {
+  static thread_local std::vector<Int> room;
+  room.assign(size, 0);
+  return room.data();
+}
+
 // IBLO80's freedom block list of CALL's NNOD nodes (NBLO entries into IBLO, NDOFT the freedom
 // count), where the driver does not form it itself; false when IBLO80 failed.
 [[gnu::noinline]] bool freedomBlocksOfIBLO80(Int ipmplc, const ElementLoadCall& call, Int nblo,
@@ -417,9 +425,8 @@ bool nodeFreedomCounts(const ElementLoadCall& call, std::array<Int, 20>& counts)
   }
   call.NBSV = m.nbsv > 0 ? m.nbsv : m.nbsv == 0 ? 6 * call.NNOD : -m.nbsv * std::max<Int>(NLAY, 1);
   // The freedom block list: on the stack for the families' lists (60 entries at most), in a
-  // vector for a longer one.
+  // kept vector for a longer one.
   std::array<Int, 64> ibloRoom;
-  std::vector<Int> ibloMore;
   // The nodes' freedom counts.
   std::array<Int, 20> counts;
   switch (m.rule) {
@@ -434,10 +441,7 @@ bool nodeFreedomCounts(const ElementLoadCall& call, std::array<Int, 20>& counts)
       const Int nblo = m.nblo > 0 ? m.nblo : 3 * call.NNOD;
       const auto size = static_cast<std::size_t>(std::max<Int>(nblo, 1));
       Int* iblo = ibloRoom.data();
-      if (size > ibloRoom.size()) [[unlikely]] {
-        ibloMore.assign(size, 0);
-        iblo = ibloMore.data();
-      }
+      if (size > ibloRoom.size()) [[unlikely]] iblo = longBlockList(size);
       Int ndoft = 0;
       // The nodes' freedom counts, which the load sums take too. Where every node has its three
       // rows the map is formed from them here, as IBLO80 forms it (a node's rows from one past

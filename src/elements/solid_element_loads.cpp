@@ -353,13 +353,26 @@ struct RecordFetch {
   RecordFetch(Int ise, Int igroup, Int iplcop, Int ipload, Int nout)
       : ISE(ise), IGROUP(igroup), IPLCOP(iplcop), IPLOAD(ipload), NOUT(nout) {}
   // Record ILISE into BUFFER unless HELD (the buffer keeps it from the last batch, which did not
-  // take it); NLISE the element's count. False when FILI80 failed.
+  // take it); NLISE the element's count. False when FILI80 failed. A record of the run already
+  // handed back is taken in line (keptRunRecord asking nothing); the others, the first of each
+  // routine call among them, by fetchAsked: one copy out of line for every routine and family.
   [[gnu::always_inline]] bool fetch(Int ILISE, Real* BUFFER, bool& HELD, Int& ILT1, Int& ILT2,
                                     Int& NLISE) {
     if (HELD) {
       HELD = false;
       return true;
     }
+    if (const int k = elements::keptRunRecord(run, false, ILISE, ISE, IGROUP, IPLCOP, IPLOAD, NOUT, 0, ILT1,
+                                              ILT2, NLISE);
+        k >= 0) [[likely]] {
+      std::copy_n(run.words[static_cast<std::size_t>(k)], run.lengths[static_cast<std::size_t>(k)], BUFFER);
+      return true;
+    }
+    return fetchAsked(ILISE, BUFFER, ILT1, ILT2, NLISE);
+  }
+  // fetch of a record that the run does not hold yet: the run asked for (keptRunRecord), else
+  // FILI80.
+  [[gnu::noinline]] bool fetchAsked(Int ILISE, Real* BUFFER, Int& ILT1, Int& ILT2, Int& NLISE) {
     const Int ipsw = safe.IPSW08();
     if (const int k = elements::keptRunRecord(run, solidRecordsFromKeptWords, ILISE, ISE, IGROUP, IPLCOP, IPLOAD, NOUT,
                                     ipsw, ILT1, ILT2, NLISE);
