@@ -579,7 +579,7 @@ void frontFactor(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BL
   }
   const BlockedFront f{N, BLK, WORK.blocks.data()};
   const Int4 KT = UPDATE ? NB : NPB;
-  if (ldlt || N < kQfxWideOrder || 2 * NCOL < N || !groupFront(f, NPB, KT, WORK))
+  if (ldlt || N < kQfxWideOrder || (2 * NCOL < N && NCOL < kQfxWideOrder) || !groupFront(f, NPB, KT, WORK))
     return eliminateBlocks(ldlt, f, 1, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
   const BlockedFront g{N, BLK, WORK.grouped.data(), WORK.leading.data(), WORK.groupEnd.data()};
   copyBlocks(f, g, KT, WORK.team);

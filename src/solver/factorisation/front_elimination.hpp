@@ -9,9 +9,10 @@
 // piece gets the operations the whole call gives its rows, so the factor is the same to the bit.
 // A Cholesky front on a team eliminates the next panel on one thread while the others update
 // the blocks behind it from the current one (every block's updates keep their order). A large
-// Cholesky front made mostly of pivots is eliminated in a grouped copy (kQfxWideOrder), where
-// each panel updates a group of blocks with one wide dgemm, to the same bits; on a team all its
-// panels after the first go in one call whose tasks each wait only for the words they read.
+// Cholesky front made mostly of pivots, or of many, is eliminated in a grouped copy
+// (kQfxWideOrder), where each panel updates a group of blocks with one wide dgemm, to the same
+// bits; on a team all its panels after the first go in one call whose tasks each wait only for
+// the words they read.
 // The work areas (QfxEliminationWork) are sized once from the largest front before the
 // factorisation starts; nothing is allocated here.
 #pragma once
@@ -34,13 +35,14 @@ namespace pelmox {
 constexpr Int4 kQfxPanelBlocks = 3;
 constexpr Int4 kQfxPanelWidth = (kQfxPanelBlocks + 3) * 64;
 
-// Cholesky fronts of at least this order whose pivots are at least half of it (the root and
-// the fronts like it, where every word of the copy takes many panels' updates) are eliminated
-// in a work area where the columns of every panel, and of every group of up to kQfxWideGroup
-// update columns, lie in one column-major rectangle (rows from the group's first column down):
-// a panel then updates each group with one wide dgemm below the group's diagonal square, so
-// that BLAS packs the panel once per group instead of once per 64-column block. (Fronts with
-// fewer pivots gain less from the packing saved than the copy in and out costs.)
+// Cholesky fronts of at least this order whose pivots are at least half of it or at least this
+// many (the root and the fronts like it, where every word of the copy takes many panels'
+// updates) are eliminated in a work area where the columns of every panel, and of every group
+// of up to kQfxWideGroup update columns, lie in one column-major rectangle (rows from the
+// group's first column down): a panel then updates each group with one wide dgemm below the
+// group's diagonal square, so that BLAS packs the panel once per group instead of once per
+// 64-column block. (Fronts with fewer pivots gain less from the packing saved, which grows
+// with the panels, than the copy in and out costs, which grows with the front.)
 constexpr Int4 kQfxWideOrder = 1024;
 constexpr Int4 kQfxWideGroup = 256;
 static_assert(kQfxWideGroup <= kQfxPanelWidth, "a group of update columns is at most a panel wide");
