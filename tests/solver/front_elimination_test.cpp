@@ -359,7 +359,8 @@ TEST_F(FrontElimination, WideFrontsGiveTheBlockedFactorToTheBit) {
   // with an update part, a long update part under the fewest pivots that go wide (half the
   // front), no narrow block at all, an update part of twice the pivots under just over
   // kQfxWideOrder of them (wide for their count); the blocked reference runs with the grouped
-  // copy off.
+  // copy off. The team copies the front in, eliminates its first panel and shares each panel
+  // with the threads that wait, all in one call.
   constexpr Int4 kLargest = 3 * 1030;
   ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, kLargest, kAmpleMemory));
   ASSERT_NE(work_.wide, nullptr);

@@ -8,11 +8,12 @@
 // are cut into pieces of rows that the team's threads share, BLAS on one thread meanwhile: each
 // piece gets the operations the whole call gives its rows, so the factor is the same to the bit.
 // A Cholesky front on a team eliminates the next panel on one thread while the others update
-// the blocks behind it from the current one (every block's updates keep their order). A large
-// Cholesky front made mostly of pivots, or of many, is eliminated in a grouped copy
+// the blocks behind it from the current one (every block's updates keep their order); the
+// threads that run out of work meanwhile take pieces of that panel's solves and updates. A
+// large Cholesky front made mostly of pivots, or of many, is eliminated in a grouped copy
 // (kQfxWideOrder), where each panel updates a group of blocks with one wide dgemm, to the same
-// bits; on a team all its panels after the first go in one call whose tasks each wait only for
-// the words they read.
+// bits; on a team its copy in, its panels and its copy back go in one call whose tasks each
+// wait only for the words they read.
 // The work areas (QfxEliminationWork) are sized once from the largest front before the
 // factorisation starts; nothing is allocated here.
 #pragma once
@@ -68,6 +69,7 @@ struct QfxEliminationWork {
   std::vector<Int4> groupEnd;       // last block of the group of every block (wide fronts)
   std::vector<Int4> groupFirst;     // first block of each group of a shared wide update
   std::vector<Int> pieceStart;      // first piece of each target block of a shared update
+  std::vector<Int> shareStart;      // the same for a panel eliminated within a team call
   std::vector<Int> stepStart;       // first task of each panel of a wide front on a team
   std::unique_ptr<std::atomic<Int>[]> groupDone;  // updates done per group (wide front, team)
   QfxFrontTeam* team = nullptr;     // the team that shares large eliminations, or null
