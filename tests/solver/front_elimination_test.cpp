@@ -357,8 +357,12 @@ TEST_F(FrontElimination, WideFrontsGiveTheBlockedFactorToTheBit) {
   // the blocked elimination (one dgemm per 64-column block) in the same order, on one thread and
   // on a team. Fronts: a root with a narrow first block, narrow blocks at both ends of a front
   // with an update part, a long update part under the fewest pivots that go wide (half the
-  // front), no narrow block at all; the blocked reference runs with the grouped copy off.
-  ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1500, kAmpleMemory));
+  // front), no narrow block at all, an update part of twice the pivots under just over
+  // kQfxWideOrder of them (wide for their count); the blocked reference runs with the grouped
+  // copy off. The team copies the front in, eliminates its first panel and shares each panel
+  // with the threads that wait, all in one call.
+  constexpr Int4 kLargest = 3 * 1030;
+  ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, kLargest, kAmpleMemory));
   ASSERT_NE(work_.wide, nullptr);
   // On a team the panels after the first go in one call whose tasks wait for what they read;
   // five threads keep several panels' updates in flight at once.
@@ -366,7 +370,7 @@ TEST_F(FrontElimination, WideFrontsGiveTheBlockedFactorToTheBit) {
   struct Case {
     Int4 N, NCOL;
   };
-  const Case cases[] = {{1100, 1100}, {1300, 701}, {1500, 750}, {1088, 1024}};
+  const Case cases[] = {{1100, 1100}, {1300, 701}, {1500, 750}, {1088, 1024}, {kLargest, 1030}};
   for (const Case& c : cases) {
     const std::vector<Real> A = dominantFront(c.N, unsigned(c.N) + 3);
     BlockedFront blocked(c.N, c.NCOL, A), alone(c.N, c.NCOL, A), shared(c.N, c.NCOL, A), wider(c.N, c.NCOL, A);
@@ -374,11 +378,11 @@ TEST_F(FrontElimination, WideFrontsGiveTheBlockedFactorToTheBit) {
     {
       // A memory limit that leaves no room for the grouped copy: the blocked layout.
       const OneBlasThread one(true);
-      ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1500, 0));
+      ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, kLargest, 0));
       ASSERT_EQ(work_.wide, nullptr);
       piv_ = {0.0, 1.0, 1.0, 0.0};
       ASSERT_EQ(eliminate(blocked, nneg, false), 0);
-      ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1500, kAmpleMemory));
+      ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, kLargest, kAmpleMemory));
       ASSERT_NE(work_.wide, nullptr);
     }
     const std::array<Real, 4> pivBlocked = piv_;
@@ -388,8 +392,10 @@ TEST_F(FrontElimination, WideFrontsGiveTheBlockedFactorToTheBit) {
       const OneBlasThread one(t == nullptr);
       work_.team = t;
       piv_ = {0.0, 1.0, 1.0, 0.0};
+      std::fill(work_.grouped.begin(), work_.grouped.end(), nullptr);
       ASSERT_EQ(eliminate(F, nneg, false), 0);
       work_.team = nullptr;
+      EXPECT_NE(work_.grouped[1], nullptr) << "the front was not eliminated in the grouped copy";
       EXPECT_EQ(piv_, pivBlocked);
       EXPECT_EQ(std::memcmp(blocked.S.data(), F.S.data(), F.S.size() * sizeof(Real)), 0);
     }

@@ -1,6 +1,7 @@
 // The front team's hand-out of numbered tasks: every task runs once on any team size, and a
 // follow-up that waits for the first tasks runs once, after them, seeing what they wrote, while
-// the team goes on with the later tasks.
+// the team goes on with the later tasks; a job shared from inside a task runs each of its tasks
+// once, with the threads that help meanwhile, and its caller sees what they wrote.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -82,6 +83,64 @@ TEST(FrontTeam, TheLaterTasksGoOnWhileTheFollowUpRuns) {
   };
   team.runThen(count, task, 1, then);
   EXPECT_TRUE(seen);
+}
+
+TEST(FrontTeam, ASharedJobRunsEachTaskOnceWithTheThreadsThatHelp) {
+  // Task 0 of a call shares a job of COUNT tasks (plain stores of their own words) and then adds
+  // the words; the other tasks of the call wait for it, helping meanwhile. The job's first task,
+  // on the sharing thread, waits (a minute at most) until a task of the job has run on another:
+  // on a team with helpers they must take part. A job shared while one is open runs on its
+  // caller.
+  struct Case {
+    Int threads, count;
+  };
+  const Case cases[] = {{1, 0}, {1, 5}, {2, 1}, {2, 2}, {3, 9}, {4, 300}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.threads << " threads, " << c.count << " shared tasks");
+    QfxFrontTeam team(c.threads);
+    for (int round = 0; round < 10; ++round) {
+      std::vector<Int> word(std::size_t(c.count) + 1, 0);
+      std::vector<std::atomic<int>> runs(std::size_t(c.count) + 1);
+      std::atomic<bool> elsewhere{false}, shared{false};
+      std::thread::id owner;
+      std::atomic<int> inner{0};
+      auto job = [&](Int k) {
+        if (k == 0 && c.threads > 1 && c.count > 1 && std::this_thread::get_id() == owner) {
+          const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+          while (!elsewhere.load() && std::chrono::steady_clock::now() < until) std::this_thread::yield();
+        }
+        if (std::this_thread::get_id() != owner) elsewhere.store(true);
+        word[std::size_t(k)] = k + 1;
+        runs[std::size_t(k)].fetch_add(1);
+        if (k == 1) {
+          auto nested = [&](Int) { inner.fetch_add(1); };
+          team.share(3, nested);
+        }
+      };
+      Int sum = -1;
+      auto task = [&](Int k) {
+        if (k == 0) {
+          owner = std::this_thread::get_id();
+          team.share(c.count, job);
+          sum = 0;
+          for (Int j = 0; j < c.count; ++j) sum += word[std::size_t(j)];
+          shared.store(true);
+          return;
+        }
+        while (!shared.load())
+          if (!team.help()) std::this_thread::yield();
+      };
+      team.run(4, task);
+      ASSERT_EQ(sum, c.count * (c.count + 1) / 2) << "round " << round;
+      for (Int k = 0; k < c.count; ++k) ASSERT_EQ(runs[std::size_t(k)].load(), 1) << "task " << k;
+      ASSERT_EQ(runs[std::size_t(c.count)].load(), 0);
+      EXPECT_EQ(inner.load(), c.count > 1 ? 3 : 0);
+      if (c.threads > 1 && c.count > 1) {
+        EXPECT_TRUE(elsewhere.load()) << "no helper ran a task of the job";
+      }
+      EXPECT_FALSE(team.help()) << "a job left open";
+    }
+  }
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 // of one block is read where it lies) and updates every later block with one dgemm of inner
 // dimension up to kQfxPanelWidth (mostly 192). On a front team a Cholesky front looks one panel
 // ahead: while the team updates the blocks behind the next panel, one thread eliminates that
-// panel, which the update of its own blocks has finished first. A wide front is copied into
-// the grouped layout and back: there each panel lies in place and updates a group of blocks
-// with one dgemm per block on the group's diagonal square and one of the group's width below it.
-// On a team a wide front is one call after its first panel: each group takes the updates from
-// the panels in order as soon as a panel is eliminated, the next panel is eliminated as soon as
-// its own group is updated, and the copy back follows each panel.
+// panel, which the update of its own blocks has finished first, and shares the pieces of its
+// solves and inner updates with the threads that have finished theirs. A wide front is copied
+// into the grouped layout and back: there each panel lies in place and updates a group of
+// blocks with one dgemm per block on the group's diagonal square and one of the group's width
+// below it. On a team a wide front is one call, its copy in first: each group takes the updates
+// from the panels in order as soon as a panel is eliminated, the next panel is eliminated as
+// soon as its own group is updated (with the threads that wait meanwhile), and the copy back
+// follows each panel.
 #include "solver/factorisation/front_elimination.hpp"
 
 #include <algorithm>
@@ -77,13 +79,14 @@ Int pieceRowsFor(const QfxFrontTeam& team, Int total) {
 }
 
 // Runs BODY(t, r, rows) on rows [r, r + rows) of targets t = T0..T1 of ROWS(t) rows each:
-// whole and in order without TEAM, else cut into pieces (pieceRowsFor) that the team shares.
-// With TEAM and T0 <= TL, AHEAD() runs once every piece of targets T0..TL is
+// whole and in order without TEAM, else cut into pieces (pieceRowsFor) that the team shares
+// (WITHIN a task of a team call: with the threads that help meanwhile, QfxFrontTeam::share).
+// With TEAM and T0 <= TL (not WITHIN), AHEAD() runs once every piece of targets T0..TL is
 // done, on the thread that finishes the last of them, while the others go on with the pieces of
 // the later targets. START holds at least T1 - T0 + 2 entries.
 template <class Rows, class Body, class Ahead>
 void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, const Rows& rowsOf,
-                const Body& body, Int4 TL, const Ahead& ahead) {
+                const Body& body, Int4 TL, const Ahead& ahead, bool within = false) {
   if (!team) {
     for (Int4 t = T0; t <= T1; ++t) body(t, Int(0), rowsOf(t));
     return;
@@ -100,10 +103,8 @@ void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, c
     const Int r = (k - start[i]) * size;
     body(t, r, std::min(size, rowsOf(t) - r));
   };
-  if (TL < T0) {
-    team->run(start[n], piece);
-    return;
-  }
+  if (within) return team->share(start[n], piece);
+  if (TL < T0) return team->run(start[n], piece);
   // The pieces of targets T0..TL are the first tasks handed out; AHEAD runs on the thread that
   // finishes the last of them, while the others go on with the later pieces.
   const Int first = start[std::size_t(std::min(TL, T1) - T0 + 1)];
@@ -112,8 +113,8 @@ void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, c
 
 template <class Rows, class Body>
 void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, const Rows& rowsOf,
-                const Body& body) {
-  sharedRows(team, start, T0, T1, rowsOf, body, T0 - 1, [] {});
+                const Body& body, bool within = false) {
+  sharedRows(team, start, T0, T1, rowsOf, body, T0 - 1, [] {}, within);
 }
 
 // Copies columns C0..C1-1 of the panel of blocks from A on (rows R0..N) side by side into L
@@ -152,9 +153,11 @@ void copyPanelShared(QfxFrontTeam* team, bool ldlt, const BlockedFront& f, Int4 
 
 // Eliminates pivot blocks A..B of one panel: each diagonal square, the rows below it by dtrsm,
 // and the later blocks of the panel by it; the solves and updates shared on TEAM where they
-// are large enough. DIAG is indexed by front column. False on failure (KINFO < 0).
+// are large enough (WITHIN a task of a call of TEAM: with its threads that help meanwhile).
+// DIAG is indexed by front column. False on failure (KINFO < 0).
 bool factorPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, const Real* DIAG, Real* PIVCHK,
-                 QfxEliminationWork& W, QfxFrontTeam* team, Int4& KINFO) {
+                 QfxEliminationWork& W, QfxFrontTeam* team, Int4& KINFO, bool within = false) {
+  std::vector<Int>& start = within ? W.shareStart : W.pieceStart;
   const double minusOne = -1.0, one = 1.0;
   for (Int4 k = a; k <= b; ++k) {
     const Int4 s = f.first(k), w = f.width(k);
@@ -183,23 +186,23 @@ bool factorPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, const Real* D
     const int wi = int(w);
     if (R > w) {
       const Int m = R - w;
-      sharedRows(teamFor(team, double(m) * wi * wi / 2), W.pieceStart, k, k, [&](Int4) { return m; },
+      sharedRows(teamFor(team, double(m) * wi * wi / 2), start, k, k, [&](Int4) { return m; },
                  [&](Int4, Int r, Int rows) {
                    const int mr = int(rows);
                    dtrsm_("R", "L", "T", ldlt ? "U" : "N", &mr, &wi, &one, P, &E, P + w + r, &E, 1, 1, 1, 1);
                    if (ldlt) QFX_SCALE_COPY(mr, w, P, E, P + w + r, E, W.block.get() + w + r, E);
-                 });
+                 }, within);
     }
     const Real* second = ldlt ? W.block.get() : P;
     auto rowsOf = [&](Int4 t) { return Int(f.N - f.first(t) + 1); };
     double products = 0.0;
     for (Int4 t = k + 1; t <= b; ++t) products += double(rowsOf(t)) * f.width(t) * wi;
-    sharedRows(teamFor(team, products), W.pieceStart, k + 1, b, rowsOf, [&](Int4 t, Int r, Int rows) {
+    sharedRows(teamFor(team, products), start, k + 1, b, rowsOf, [&](Int4 t, Int r, Int rows) {
       const Int4 st = f.first(t);
       const int v = int(f.width(t)), m = f.ld(t), mr = int(rows);
       dgemm_("N", "T", &mr, &v, &wi, &minusOne, P + (st - s) + r, &E, second + (st - s), &E, &one,
              f.B[t] + r, &m, 1, 1);
-    });
+    }, within);
   }
   return true;
 }
@@ -341,7 +344,7 @@ void updateFromPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, Int4 T0, 
 }
 
 void eliminateAhead(bool ldlt, const BlockedFront& f, QfxEliminationWork& W, PanelAhead& n) {
-  n.ok = factorPanel(ldlt, f, n.a, n.b, n.DIAG, n.PIVCHK, W, nullptr, n.KINFO);
+  n.ok = factorPanel(ldlt, f, n.a, n.b, n.DIAG, n.PIVCHK, W, W.team, n.KINFO, true);
   // (A Cholesky panel of one block, and every panel of a wide front, is read where it lies.)
   if (n.ok && n.b < n.KT && !f.wide() && (ldlt || n.a < n.b)) {
     const Int4 nr0 = f.first(n.b + 1);
@@ -465,16 +468,19 @@ void copyBlocks(const BlockedFront& from, const BlockedFront& to, Int4 KT, QfxFr
 // Rows of a piece of a shared update of a wide front (a multiple of 64).
 constexpr Int kWidePieceRows = 128;
 
-// Eliminates a wide Cholesky front held in its grouped copy G on TEAM (a team with helpers)
-// and copies it back into its blocked layout F: the first panel is eliminated on the team, the
-// rest in one team call whose tasks are handed out in this order: for each panel p, the updates
-// of the groups after it (a task for a group's square, and pieces of kWidePieceRows rows
-// below it), then the copy back of p's blocks; last the copy back of the update groups. A task
-// waits until what it reads is final: panel p eliminated, its group's updates from the panels
-// before p done (so every word gets its products in the blocked order, by the same calls). The
-// thread that finishes the last update of group p+1 from panel p eliminates panel p+1 at once,
-// while the others go on with the updates from panel p and then from p+1 as its groups are
-// ready: no thread waits for a whole panel's update to end, and the copy back fills the gaps.
+// Copies a wide Cholesky front from its blocked layout F into its grouped copy G, eliminates it
+// there on TEAM (a team with helpers) and copies it back, all in one team call whose tasks are
+// handed out in this order: the copy of each block into G; for each panel p, the updates of the
+// groups after it (a task for a group's square, and pieces of kWidePieceRows rows below it),
+// then the copy back of p's blocks; last the copy back of the update groups. A task waits until
+// what it reads is final: its group copied, panel p eliminated, its group's updates from the
+// panels before p done (so every word gets its products in the blocked order, by the same
+// calls). The thread that copies the last block of the first panel eliminates it, while the
+// others go on copying; the thread that finishes the last update of group p+1 from panel p
+// eliminates panel p+1 at once, while the others go on with the updates from panel p and then
+// from p+1 as its groups are ready. A panel's solves and inner updates are shared with the
+// threads that wait meanwhile: no thread waits for a whole panel's update to end, and the copy
+// back fills the gaps.
 void eliminateWideOnTeam(const BlockedFront& f, const BlockedFront& g, Int4 NPB, Int4 KT, const Real* DIAG,
                          Real* PIVCHK, QfxEliminationWork& W, Int4& KINFO) {
   QfxFrontTeam& team = *W.team;
@@ -492,13 +498,12 @@ void eliminateWideOnTeam(const BlockedFront& f, const BlockedFront& g, Int4 NPB,
     const Int4 a = first[std::size_t(p)], b = g.groupEnd[a];
     return WidePanel{g.B[a], g.ld(a), int(panelColumns(g, a, b)), g.first(a)};
   };
-  auto factor = [&](Int4 p, QfxFrontTeam* on) {
+  auto factor = [&](Int4 p) {
     const Int4 a = first[std::size_t(p)];
-    return factorPanel(false, g, a, g.groupEnd[a], DIAG, PIVCHK, W, on, KINFO);
+    return factorPanel(false, g, a, g.groupEnd[a], DIAG, PIVCHK, W, &team, KINFO, true);
   };
+  auto groupOf = [&](Int4 b) { return Int4(std::upper_bound(first.begin(), first.begin() + groups, b) - first.begin()) - 1; };
 
-  // (The first panel's shared solves use W.pieceStart before it holds the tables below.)
-  if (!factor(0, &team)) return copyBlocks(g, f, KT, &team);
   // taskStart(i): the update tasks of the groups before group i; stepStart(p): the tasks of the
   // panels before panel p (entry panels: the copy back of the update groups after them).
   std::vector<Int>& taskStart = W.pieceStart;
@@ -508,15 +513,17 @@ void eliminateWideOnTeam(const BlockedFront& f, const BlockedFront& g, Int4 NPB,
   stepStart[0] = 0;
   for (Int4 p = 0; p < panels; ++p)
     stepStart[std::size_t(p + 1)] = stepStart[std::size_t(p)] + (taskStart[std::size_t(groups)] - taskStart[std::size_t(p + 1)]) + blocksOf(p);
-  const Int count = stepStart[std::size_t(panels)] + (panels < groups ? KT - first[std::size_t(panels)] + 1 : 0);
-  for (Int4 i = 0; i < groups; ++i) W.groupDone[std::size_t(i)].store(0, std::memory_order_relaxed);
+  const Int count = KT + stepStart[std::size_t(panels)] + (panels < groups ? KT - first[std::size_t(panels)] + 1 : 0);
+  // A group's count of updates done starts below 0 by its blocks, each copy into G adding one.
+  for (Int4 i = 0; i < groups; ++i) W.groupDone[std::size_t(i)].store(-blocksOf(i), std::memory_order_relaxed);
 
-  std::atomic<Int4> eliminated{1};  // panels eliminated
+  std::atomic<Int4> eliminated{0};  // panels eliminated
   std::atomic<bool> failed{false};
+  // A task that waits helps meanwhile with the panel being eliminated, if any.
   auto await = [&](auto ready) {
     while (!ready()) {
       if (failed.load(std::memory_order_acquire)) return false;
-      std::this_thread::yield();
+      if (!team.help()) std::this_thread::yield();
     }
     return !failed.load(std::memory_order_acquire);
   };
@@ -524,13 +531,25 @@ void eliminateWideOnTeam(const BlockedFront& f, const BlockedFront& g, Int4 NPB,
   auto groupReady = [&](Int4 i, Int updates) {
     return [&, i, updates] { return W.groupDone[std::size_t(i)].load(std::memory_order_acquire) >= updates; };
   };
-  auto task = [&](Int k) {
+  auto task = [&](Int n) {
+    if (n < KT) {
+      // Copy of block n+1 into G; the last block of the first panel copied, it is eliminated.
+      copyBlock(f, g, Int4(n + 1));
+      const Int4 i = groupOf(Int4(n + 1));
+      const Int copied = W.groupDone[std::size_t(i)].fetch_add(1, std::memory_order_acq_rel) + 1;
+      if (i == 0 && copied == 0) {
+        if (!factor(0)) failed.store(true, std::memory_order_release);
+        eliminated.store(1, std::memory_order_release);
+      }
+      return;
+    }
+    const Int k = n - KT;
     const Int4 p = Int4(std::upper_bound(stepStart.begin(), stepStart.begin() + (panels + 1), k) - stepStart.begin()) - 1;
     const Int o = k - stepStart[std::size_t(p)];
     if (p == panels) {
       // Copy back of an update block, after its group's last update.
       const Int4 b = first[std::size_t(panels)] + Int4(o);
-      const Int4 i = Int4(std::upper_bound(first.begin(), first.begin() + groups, b) - first.begin()) - 1;
+      const Int4 i = groupOf(b);
       if (await(groupReady(i, panels * tasksOf(i)))) copyBlock(g, f, b);
       return;
     }
@@ -554,7 +573,7 @@ void eliminateWideOnTeam(const BlockedFront& f, const BlockedFront& g, Int4 NPB,
     const Int done = W.groupDone[std::size_t(i)].fetch_add(1, std::memory_order_acq_rel) + 1;
     if (done == (p + 1) * per && i == p + 1 && i < panels) {
       // Group p+1 has all its updates up to panel p: eliminate it now, on this thread.
-      if (!factor(i, nullptr)) failed.store(true, std::memory_order_release);
+      if (!factor(i)) failed.store(true, std::memory_order_release);
       eliminated.store(i + 1, std::memory_order_release);
     }
   };
@@ -579,14 +598,14 @@ void frontFactor(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BL
   }
   const BlockedFront f{N, BLK, WORK.blocks.data()};
   const Int4 KT = UPDATE ? NB : NPB;
-  if (ldlt || N < kQfxWideOrder || 2 * NCOL < N || !groupFront(f, NPB, KT, WORK))
+  if (ldlt || N < kQfxWideOrder || (2 * NCOL < N && NCOL < kQfxWideOrder) || !groupFront(f, NPB, KT, WORK))
     return eliminateBlocks(ldlt, f, 1, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
   const BlockedFront g{N, BLK, WORK.grouped.data(), WORK.leading.data(), WORK.groupEnd.data()};
-  copyBlocks(f, g, KT, WORK.team);
   if (WORK.team && WORK.team->size() > 1) {
     const OneBlasThread blas(true);
     return eliminateWideOnTeam(f, g, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
   }
+  copyBlocks(f, g, KT, WORK.team);
   eliminateBlocks(false, g, 1, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
   copyBlocks(g, f, KT, WORK.team);
 }
@@ -642,6 +661,7 @@ bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT, Int SPAR
     WORK.stepStart.assign(n / kBlock + 5, 0);
     WORK.groupDone.reset(new std::atomic<Int>[n / kBlock + 4]);
     WORK.pieceStart.assign(n / kBlock + 5, 0);
+    WORK.shareStart.assign(n / kBlock + 5, 0);
   } catch (const std::bad_alloc&) {
     QfxFrontTeam* const team = WORK.team;
     WORK = QfxEliminationWork{};

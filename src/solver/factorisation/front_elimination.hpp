@@ -8,10 +8,12 @@
 // are cut into pieces of rows that the team's threads share, BLAS on one thread meanwhile: each
 // piece gets the operations the whole call gives its rows, so the factor is the same to the bit.
 // A Cholesky front on a team eliminates the next panel on one thread while the others update
-// the blocks behind it from the current one (every block's updates keep their order). A large
-// Cholesky front made mostly of pivots is eliminated in a grouped copy (kQfxWideOrder), where
-// each panel updates a group of blocks with one wide dgemm, to the same bits; on a team all its
-// panels after the first go in one call whose tasks each wait only for the words they read.
+// the blocks behind it from the current one (every block's updates keep their order); the
+// threads that run out of work meanwhile take pieces of that panel's solves and updates. A
+// large Cholesky front made mostly of pivots, or of many, is eliminated in a grouped copy
+// (kQfxWideOrder), where each panel updates a group of blocks with one wide dgemm, to the same
+// bits; on a team its copy in, its panels and its copy back go in one call whose tasks each
+// wait only for the words they read.
 // The work areas (QfxEliminationWork) are sized once from the largest front before the
 // factorisation starts; nothing is allocated here.
 #pragma once
@@ -34,13 +36,14 @@ namespace pelmox {
 constexpr Int4 kQfxPanelBlocks = 3;
 constexpr Int4 kQfxPanelWidth = (kQfxPanelBlocks + 3) * 64;
 
-// Cholesky fronts of at least this order whose pivots are at least half of it (the root and
-// the fronts like it, where every word of the copy takes many panels' updates) are eliminated
-// in a work area where the columns of every panel, and of every group of up to kQfxWideGroup
-// update columns, lie in one column-major rectangle (rows from the group's first column down):
-// a panel then updates each group with one wide dgemm below the group's diagonal square, so
-// that BLAS packs the panel once per group instead of once per 64-column block. (Fronts with
-// fewer pivots gain less from the packing saved than the copy in and out costs.)
+// Cholesky fronts of at least this order whose pivots are at least half of it or at least this
+// many (the root and the fronts like it, where every word of the copy takes many panels'
+// updates) are eliminated in a work area where the columns of every panel, and of every group
+// of up to kQfxWideGroup update columns, lie in one column-major rectangle (rows from the
+// group's first column down): a panel then updates each group with one wide dgemm below the
+// group's diagonal square, so that BLAS packs the panel once per group instead of once per
+// 64-column block. (Fronts with fewer pivots gain less from the packing saved, which grows
+// with the panels, than the copy in and out costs, which grows with the front.)
 constexpr Int4 kQfxWideOrder = 1024;
 constexpr Int4 kQfxWideGroup = 256;
 static_assert(kQfxWideGroup <= kQfxPanelWidth, "a group of update columns is at most a panel wide");
@@ -66,6 +69,7 @@ struct QfxEliminationWork {
   std::vector<Int4> groupEnd;       // last block of the group of every block (wide fronts)
   std::vector<Int4> groupFirst;     // first block of each group of a shared wide update
   std::vector<Int> pieceStart;      // first piece of each target block of a shared update
+  std::vector<Int> shareStart;      // the same for a panel eliminated within a team call
   std::vector<Int> stepStart;       // first task of each panel of a wide front on a team
   std::unique_ptr<std::atomic<Int>[]> groupDone;  // updates done per group (wide front, team)
   QfxFrontTeam* team = nullptr;     // the team that shares large eliminations, or null

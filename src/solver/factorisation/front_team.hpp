@@ -4,8 +4,10 @@
 // caller and the team's helpers take numbered tasks from a shared counter until none is left.
 // The helpers start once per factorisation and, between calls, watch for the next one for a
 // while before they sleep, so that the calls of a large front find them awake and a call costs
-// at most a wake-up, never a thread. A team whose helpers could not be started runs every task on the
-// caller. Tasks must not throw.
+// at most a wake-up, never a thread. A task may share a job of its own (the next panel of a
+// front, on the critical path) with the threads that wait meanwhile or have finished their
+// tasks. A team whose helpers could not be started runs every task on the caller. Tasks must
+// not throw.
 #pragma once
 #include <algorithm>
 #include <atomic>
@@ -57,10 +59,21 @@ class QfxFrontTeam {
     };
     run(count, each);
   }
+  // From inside a task of a call: runs TASK(k) for k = 0..COUNT-1, each once, on this thread
+  // and on the team's threads that call help() meanwhile (those waiting for what their own
+  // tasks read); returns when all are done. One shared job is open at a time: while another
+  // is, the tasks run on this thread alone. Nothing is allocated.
+  template <class F>
+  void share(Int count, F& task) {
+    shareTasks(count, [](void* f, Int k) { (*static_cast<F*>(f))(k); }, &task);
+  }
+  // Runs one task of the open shared job, if it has one left; whether it ran one.
+  bool help();
 
  private:
   using Task = void (*)(void*, Int);
   void runTasks(Int count, Task task, void* context);
+  void shareTasks(Int count, Task task, void* context);
   void helperLoop();
   // Takes and runs tasks of the current call until none is left.
   void work();
@@ -77,6 +90,14 @@ class QfxFrontTeam {
   // without the lock before they sleep.
   std::atomic<unsigned long> calls_{0};
   std::atomic<bool> stopping_{false}, allDone_{false};
+  // The open shared job (share): its tasks, taken and finished, under its own lock; shareOpen_
+  // mirrors whether one is open, for help() to look without the lock.
+  std::mutex shareMutex_;
+  Task shareTask_ = nullptr;
+  void* shareContext_ = nullptr;
+  Int shareCount_ = 0, shareNext_ = 0;
+  std::atomic<Int> shareDone_{0};
+  std::atomic<bool> shareOpen_{false};
 };
 
 // While it lives, BLAS runs on one thread when WHEN is true, and its thread count comes back at
