@@ -90,8 +90,12 @@ class SmallPartOrdering {
     xelnod_[std::size_t(e)] = 2 * e + 1;
     const ElementNodeLists lists{e, n, 2 * e, xelnod_.data(), elnod_.data(), xnodel_.data(),
                                  nodel_.data(), xnodes_.data()};
-    ensure(work_, std::size_t(orderingWorkLength(e, n, 2 * e, neq)));
-    const OrderingWork w = carveOrderingWork(work_.data(), e, n, 2 * e, neq);
+    // As much room again beyond the element store's packed lists: the two-node elements are
+    // absorbed into ever larger ones, which would otherwise compress the full store again
+    // and again.
+    const Int4 room = 3 * e;
+    ensure(work_, std::size_t(orderingWorkLength(e, n, 2 * e, neq, room)));
+    const OrderingWork w = carveOrderingWork(work_.data(), e, n, 2 * e, neq, room);
     if (frozen >= n) {
       QFX_MMD(lists, neq, kMaxint, 0, 1, perm, w, 0);
       return;

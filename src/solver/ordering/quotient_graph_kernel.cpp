@@ -157,7 +157,7 @@ QuotientGraph makeQuotientGraph(const ElementNodeLists& lists, Int4 MAXINT, Int4
   q.NELEM = lists.NELEM;
   q.NNODE = lists.NNODE;
   q.NELNOD = lists.NELNOD;
-  q.ELLEN = lists.NELEM + lists.NELNOD;
+  q.ELLEN = std::max(w.ELLEN, lists.NELEM + lists.NELNOD);
   q.MAXINT = MAXINT;
   q.DELTA = DELTA;
   q.NBUCKET = std::max<Int4>(NBUCKET, 1);
@@ -174,7 +174,7 @@ QuotientGraph makeQuotientGraph(const ElementNodeLists& lists, Int4 MAXINT, Int4
   q.NODWRK = {w.NODWRK};
   q.NEWEL = {w.NEWEL};
   q.MARK = {w.MARK};
-  q.top = q.ELLEN + 1;
+  q.top = lists.NELEM + lists.NELNOD + 1;
   return q;
 }
 
