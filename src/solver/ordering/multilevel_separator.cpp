@@ -334,12 +334,13 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
   // for the first member of a pair and once for the second (MEMBER tells them apart): the first
   // one's neighbours are mostly new to the list, the second one's mostly in it already, and
   // each copy's test is then predicted on its own.
-  auto join = [&](auto member, Int4 c, Int4 f) {
+  // WEIGHTED says whether the graph has edge weights, so that the test is made once per graph.
+  auto join = [&](auto member, auto weighted, Int4 c, Int4 f) {
     (void)member;
     for (Int4 k = xadj[f]; k < xadj[f + 1]; ++k) {
       const Int4 cu = cmap[std::size_t(adjncy[k])];
       if (cu == c) continue;
-      const Int4 w = adjwgt ? adjwgt[k] : 1;
+      const Int4 w = weighted ? adjwgt[k] : 1;
       if (mark[cu] < 0) {
         mark[cu] = top;
         cadj[top] = cu;
@@ -349,21 +350,25 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
       }
     }
   };
-  for (Int4 v = 0; v < n; ++v) {
-    if (match[v] < v) continue;
-    const Int4 c = cmap[std::size_t(v)];
-    coarse.xadj[std::size_t(c)] = top;
-    Int4 weight = g.vwgt[v];
-    join(std::integral_constant<int, 0>{}, c, v);
-    if (match[v] != v) {
-      weight += g.vwgt[match[v]];
-      join(std::integral_constant<int, 1>{}, c, match[v]);
+  auto build = [&](auto weighted) {
+    for (Int4 v = 0; v < n; ++v) {
+      if (match[v] < v) continue;
+      const Int4 c = cmap[std::size_t(v)];
+      coarse.xadj[std::size_t(c)] = top;
+      Int4 weight = g.vwgt[v];
+      join(std::integral_constant<int, 0>{}, weighted, c, v);
+      if (match[v] != v) {
+        weight += g.vwgt[match[v]];
+        join(std::integral_constant<int, 1>{}, weighted, c, match[v]);
+      }
+      coarse.vwgt[std::size_t(c)] = weight;
+      Int4 sum = 0;
+      for (Int4 k = coarse.xadj[std::size_t(c)]; k < top; ++k) mark[cadj[k]] = -1, sum += cwgt[k];
+      coarse.edgeWeightSum[std::size_t(c)] = sum;
     }
-    coarse.vwgt[std::size_t(c)] = weight;
-    Int4 sum = 0;
-    for (Int4 k = coarse.xadj[std::size_t(c)]; k < top; ++k) mark[cadj[k]] = -1, sum += cwgt[k];
-    coarse.edgeWeightSum[std::size_t(c)] = sum;
-  }
+  };
+  if (adjwgt) build(std::true_type{});
+  else build(std::false_type{});
   coarse.xadj[std::size_t(cn)] = top;
   coarse.n = cn;
   return cn;
@@ -423,6 +428,13 @@ void MultilevelSeparator::separatorFromCut(const SeparatorGraph& g, Int4* where)
 
 Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int passes,
                                     const ProjectedCut* projected) {
+  return g.adjwgt ? refineCutWith<true>(g, where, passes, projected)
+                  : refineCutWith<false>(g, where, passes, projected);
+}
+
+template <bool Weighted>
+Int4 MultilevelSeparator::refineCutWith(const SeparatorGraph& g, Int4* where, int passes,
+                                        const ProjectedCut* projected) {
   const Int4 n = g.n;
   ensure(ed_, 2 * std::size_t(n));
   for (int s = 0; s < 2; ++s) {
@@ -443,7 +455,7 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
   const Int4* xadj = g.xadj;
   const Int4* adjncy = g.adjncy;
   const Int4* const adjwgt = g.adjwgt;
-  auto edgeWeight = [adjwgt](Int4 k) { return adjwgt ? adjwgt[k] : 1; };
+  auto edgeWeight = [adjwgt](Int4 k) { return Weighted ? adjwgt[k] : 1; };
   // ed_[2v] = weight of v's edges within its side, ed_[2v+1] across.
   Int4* ed = ed_.data();
   Int4* moved = moved_.data();

@@ -68,6 +68,10 @@ class MultilevelSeparator {
   };
   Int4 refineCut(const SeparatorGraph& g, Int4* where, int passes,
                  const ProjectedCut* projected = nullptr);
+  // refineCut for a graph with (WEIGHTED) or without edge weights.
+  template <bool Weighted>
+  Int4 refineCutWith(const SeparatorGraph& g, Int4* where, int passes,
+                     const ProjectedCut* projected);
   void refine(const SeparatorGraph& g, Int4* where, int passes);
   std::uint32_t random();
 
