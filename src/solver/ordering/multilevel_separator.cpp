@@ -271,7 +271,7 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
   }
   for (Int4 i = n - 1; i > 0; --i) std::swap(shuffled[i], shuffled[random() % std::uint32_t(i + 1)]);
   degreeCount_.assign(std::size_t(maxDegree) + 2, 0);
-  for (Int4 v = 0; v < n; ++v) ++degreeCount_[std::size_t(g.xadj[v + 1] - g.xadj[v]) + 1];
+  for (Int4 i = 0; i < n; ++i) ++degreeCount_[std::size_t(shuffled[i] >> 32) + 1];
   for (Int4 d = 1; d <= maxDegree + 1; ++d) degreeCount_[std::size_t(d)] += degreeCount_[std::size_t(d) - 1];
   for (Int4 i = 0; i < n; ++i)
     order_[std::size_t(degreeCount_[shuffled[i] >> 32]++)] = Int4(shuffled[i] & 0xffffffffu);
@@ -696,7 +696,8 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
         pw[2] += vwgt[u];
         swaps_[std::size_t(nswaps)] = u;
         swapFrom_[std::size_t(nswaps++)] = other;
-        // Its side weights, and its separator neighbours, in one sweep.
+        // Its side weights, and its separator neighbours, in one sweep (U is no neighbour of
+        // its own: the graphs have no self loops).
         Int4 e0 = 0, e1 = 0, nt = 0;
         for (Int4 j = xadj[u]; j < xadj[u + 1]; ++j) {
           const Int4 x = adjncy[j];
@@ -704,7 +705,7 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
           e0 += w & ((side - 1) >> 31);
           e1 += w & -(side & 1);
           touched[nt] = x;
-          nt += (side == 2) & (x != u);
+          nt += side >> 1;  // 1 for the separator alone (sides are 0, 1 or 2)
         }
         ed[2 * u] = e0;
         ed[2 * u + 1] = e1;
