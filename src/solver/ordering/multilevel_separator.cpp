@@ -39,6 +39,11 @@ Int4 largestDegree(const SeparatorGraph& g) {
   return d;
 }
 
+// G's longest list: the one recorded with it, else found.
+Int4 degreeBound(const SeparatorGraph& g) {
+  return g.maxDegree >= 0 ? g.maxDegree : largestDegree(g);
+}
+
 // Indexed binary max-heap over vertex numbers; pos is -1 for vertices outside.
 struct Heap {
   Int4* heap;
@@ -141,7 +146,7 @@ struct PassBest {
 }  // namespace
 
 SeparatorGraph MultilevelSeparator::Level::view() const {
-  return {n, xadj.data(), adjncy.data(), adjwgt.data(), vwgt.data()};
+  return {n, xadj.data(), adjncy.data(), adjwgt.data(), vwgt.data(), maxDegree};
 }
 
 std::uint32_t MultilevelSeparator::random() {
@@ -204,10 +209,14 @@ void MultilevelSeparator::uncoarsenTo(std::size_t from, std::size_t to, const Se
   }
 }
 
-Int4 MultilevelSeparator::split(const SeparatorGraph& g, Int4* where) {
+Int4 MultilevelSeparator::split(const SeparatorGraph& given, Int4* where) {
   state_ = control_.seed ? control_.seed : 1;
   cutEdOf_ = nullptr;
-  if (g.n == 0) return 0;
+  if (given.n == 0) return 0;
+  // The longest list, which sizes the refinements' lists of a vertex's neighbours, found once
+  // here for the graph (each coarse level records its own as it is built).
+  SeparatorGraph g = given;
+  g.maxDegree = largestDegree(given);
   positiveEdges_ =
       !g.adjwgt || std::all_of(g.adjwgt, g.adjwgt + g.xadj[g.n], [](Int4 w) { return w > 0; });
   maxVertexWeight_ = Int4(1.5 * double(totalWeight(g)) / kCoarsenTo) + 1;
@@ -329,7 +338,7 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
   const Int4* const xadj = g.xadj;
   const Int4* const adjncy = g.adjncy;
   const Int4* const adjwgt = g.adjwgt;
-  Int4 top = 0;
+  Int4 top = 0, longest = 0;
   // The neighbours of fine vertex F join the list of coarse vertex C. The code is laid out once
   // for the first member of a pair and once for the second (MEMBER tells them apart): the first
   // one's neighbours are mostly new to the list, the second one's mostly in it already, and
@@ -365,12 +374,14 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
       Int4 sum = 0;
       for (Int4 k = coarse.xadj[std::size_t(c)]; k < top; ++k) mark[cadj[k]] = -1, sum += cwgt[k];
       coarse.edgeWeightSum[std::size_t(c)] = sum;
+      longest = std::max(longest, top - coarse.xadj[std::size_t(c)]);
     }
   };
   if (adjwgt) build(std::true_type{});
   else build(std::false_type{});
   coarse.xadj[std::size_t(cn)] = top;
   coarse.n = cn;
+  coarse.maxDegree = longest;
   return cn;
 }
 
@@ -445,7 +456,7 @@ Int4 MultilevelSeparator::refineCutWith(const SeparatorGraph& g, Int4* where, in
   ensure(moved_, std::size_t(n));
   ensure(swaps_, std::size_t(n));
   // A moving vertex's edges by the side of the neighbour: each list at most a degree long.
-  const Int4 maxDegree = largestDegree(g);
+  const Int4 maxDegree = degreeBound(g);
   ensure(neighbours_, 2 * std::size_t(maxDegree));
   Int4* const toSide = neighbours_.data();
   Int4* const fromSide = toSide + maxDegree;
@@ -598,7 +609,7 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
   ensure(swapFrom_, 3 * std::size_t(n));
   // Lists of a moving vertex's neighbours by side, and of the separator neighbours of one that
   // comes in: each at most a degree long.
-  const Int4 maxDegree = largestDegree(g);
+  const Int4 maxDegree = degreeBound(g);
   ensure(neighbours_, 3 * std::size_t(maxDegree));
   Int4* const inSeparator = neighbours_.data();
   Int4* const onOther = inSeparator + maxDegree;

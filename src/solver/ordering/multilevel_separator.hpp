@@ -23,6 +23,7 @@ struct SeparatorGraph {
   const Int4* adjncy = nullptr;
   const Int4* adjwgt = nullptr;
   const Int4* vwgt = nullptr;
+  Int4 maxDegree = -1;  // the longest list, -1: not known (split finds it for its graph)
 };
 
 // Controls of the separator search.
@@ -47,6 +48,7 @@ class MultilevelSeparator {
     std::vector<Int4> xadj, adjncy, adjwgt, vwgt;
     std::vector<Int4> edgeWeightSum;  // the weight of each vertex's edges
     Int4 n = 0;
+    Int4 maxDegree = 0;  // the longest list, found while the level is built
     SeparatorGraph view() const;
   };
 
