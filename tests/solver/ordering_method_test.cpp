@@ -3,7 +3,9 @@
 // orders without fill where one exists, and permutations on random meshes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "deps/metis_adapter.hpp"
@@ -25,10 +27,11 @@ struct MethodRun {
   Lists lists;
   std::vector<Int4> IW, PERM;
   OrderingWork work;
-  explicit MethodRun(const Mesh& m) : lists(makeLists(m)) {
-    IW.assign(orderingWorkLength(lists.nelem, lists.nnode, lists.nelnod, lists.neq) + 1, -7);
+  // ROOM words of the element store beyond its packed lists.
+  explicit MethodRun(const Mesh& m, Int4 room = 0) : lists(makeLists(m)) {
+    IW.assign(orderingWorkLength(lists.nelem, lists.nnode, lists.nelnod, lists.neq, room) + 1, -7);
     PERM.assign(std::max<Int4>(lists.nnode, 1), -7);
-    work = carveOrderingWork(IW.data(), lists.nelem, lists.nnode, lists.nelnod, lists.neq);
+    work = carveOrderingWork(IW.data(), lists.nelem, lists.nnode, lists.nelnod, lists.neq, room);
   }
   std::vector<Int4> perm() const { return {PERM.begin(), PERM.begin() + lists.nnode}; }
   std::vector<Int4> invp() const { return {work.INVP, work.INVP + lists.nnode}; }
@@ -314,6 +317,48 @@ TEST(OrderingMethod, RandomMeshesGiveAPermutationAndItsInverse) {
           EXPECT_LE(testing::fillOf(m, r.perm()), (3 * reference) / 2 + 5)
               << nameOf(method) << " trial " << trial << ", METIS fill " << reference;
         }
+      }
+  }
+}
+
+// Room beyond the element store's packed lists (which the nested dissection gives its small
+// parts) only spares compressions: every method gives word for word the order and inverse it
+// gives without it, on random meshes with and without frozen separator nodes, and on a graph
+// of two-node elements (the dissection's small parts) with a frozen border.
+TEST(OrderingMethod, RoomBeyondTheElementStoreChangesNoOrder) {
+  std::mt19937 rng(20261220);
+  std::vector<std::pair<Mesh, std::vector<Int4>>> cases;
+  for (int trial = 0; trial < 24; ++trial) {
+    const Mesh m = testing::randomMesh(static_cast<testing::MeshKind>(trial % 3), rng);
+    std::vector<Int4> nodsep(m.nnode, 0);
+    if (trial % 2 == 1)
+      for (Int4 n = trial % 5; n < m.nnode; n += 6) nodsep[n] = 1;
+    cases.emplace_back(m, nodsep);
+  }
+  {  // a 12 x 12 grid's edges as two-node elements, its last two rows frozen
+    Mesh g{144, {}, std::vector<Int4>(144, 3)};
+    for (Int4 v = 1; v <= 144; ++v) {
+      if (v % 12 != 0) g.elements.push_back({v, v + 1});
+      if (v + 12 <= 144) g.elements.push_back({v, v + 12});
+      if (v % 12 != 0 && v + 13 <= 144) g.elements.push_back({v, v + 13});
+    }
+    std::vector<Int4> border(144, 0);
+    for (Int4 v = 120; v < 144; ++v) border[v] = 1;
+    cases.emplace_back(g, std::vector<Int4>(144, 0));
+    cases.emplace_back(g, border);
+  }
+  for (std::size_t c = 0; c < cases.size(); ++c) {
+    const auto& [mesh, nodsep] = cases[c];
+    const Int4 nsep = std::count(nodsep.begin(), nodsep.end(), 0) < mesh.nnode ? 1 : 0;
+    for (Method method : kAllMethods)
+      for (Int4 weighted : {0, -1}) {
+        MethodRun packed(mesh), roomy(mesh, 3 * (mesh.nnode + 7));
+        order(method, packed, weighted, nodsep, nsep);
+        order(method, roomy, weighted, nodsep, nsep);
+        EXPECT_EQ(roomy.perm(), packed.perm())
+            << nameOf(method) << " case " << c << " weighted " << weighted;
+        EXPECT_EQ(roomy.invp(), packed.invp())
+            << nameOf(method) << " case " << c << " weighted " << weighted;
       }
   }
 }

@@ -53,6 +53,25 @@ std::uint64_t permutationHash(const Mesh& mesh, Int option, std::vector<Int4> no
   return h;
 }
 
+// CUBE with 1 to 6 equations on its nodes, in a pattern that follows no layer, so that the
+// separators and degrees weigh the nodes unequally.
+Mesh weighted(Mesh m) {
+  for (std::size_t i = 0; i < m.equations.size(); ++i) m.equations[i] = Int4(1 + (i * 7 + i / 5) % 6);
+  return m;
+}
+
+// A and B side by side, B's nodes numbered after A's: a graph of two components.
+Mesh disconnected(const Mesh& a, const Mesh& b) {
+  Mesh m = a;
+  m.nnode = a.nnode + b.nnode;
+  for (auto e : b.elements) {
+    for (Int4& v : e) v += a.nnode;
+    m.elements.push_back(e);
+  }
+  m.equations.insert(m.equations.end(), b.equations.begin(), b.equations.end());
+  return m;
+}
+
 struct Pin {
   const char* problem;
   Int option;
@@ -79,6 +98,44 @@ TEST(OrderingPermutationPin, EveryOptionKeepsItsPermutation) {
     const std::uint64_t h = name == "cube10"    ? permutationHash(cube10, p.option)
                             : name == "shell30" ? permutationHash(shell, p.option)
                                                 : permutationHash(cube8, p.option, retained);
+    EXPECT_EQ(h, p.hash) << name << " option " << p.option << ": hash 0x" << std::hex << h;
+  }
+}
+
+// The dissection's options 3 (minimum degree of the parts beside their borders) and 41 (the
+// separators alone, then the approximate minimum fill around them) on graphs that take its
+// other paths: a cube of more than 2,000 nodes (several separators on a shared coarsening),
+// nodes of unequal weight, and graphs of two components.
+TEST(OrderingPermutationPin, DissectionKeepsItsPermutationOnWeightedAndSplitGraphs) {
+  const struct {
+    const char* problem;
+    Mesh mesh;
+  } problems[] = {
+      {"cube14", cube(14)},
+      {"cube9_weighted", weighted(cube(9))},
+      {"shell24_weighted", weighted(shellGrid(24))},
+      {"cube7_and_shell12", disconnected(cube(7), shellGrid(12))},
+      {"cube8_and_cube6_weighted", disconnected(cube(8), weighted(cube(6)))},
+  };
+  const Pin pins[] = {
+      {"cube14", 3, 0xcc281bfbaf61dc54ULL},
+      {"cube14", 41, 0xe964340f355cf758ULL},
+      {"cube9_weighted", 3, 0x72d5f74d6791c08bULL},
+      {"cube9_weighted", 41, 0x5813c6597a7160a9ULL},
+      {"shell24_weighted", 3, 0x84f34be732553dceULL},
+      {"shell24_weighted", 41, 0xc73b66beb0ee7744ULL},
+      {"cube7_and_shell12", 3, 0xd9c10728083fe428ULL},
+      {"cube7_and_shell12", 41, 0x7b013711d70164eeULL},
+      {"cube8_and_cube6_weighted", 3, 0x4c2b3be40c1bba38ULL},
+      {"cube8_and_cube6_weighted", 41, 0x0660e467d1d92c1aULL},
+  };
+  for (const Pin& p : pins) {
+    const std::string name = p.problem;
+    const Mesh* mesh = nullptr;
+    for (const auto& q : problems)
+      if (name == q.problem) mesh = &q.mesh;
+    ASSERT_NE(mesh, nullptr) << name;
+    const std::uint64_t h = permutationHash(*mesh, p.option);
     EXPECT_EQ(h, p.hash) << name << " option " << p.option << ": hash 0x" << std::hex << h;
   }
 }

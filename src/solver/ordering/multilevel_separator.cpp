@@ -39,6 +39,11 @@ Int4 largestDegree(const SeparatorGraph& g) {
   return d;
 }
 
+// G's longest list: the one recorded with it, else found.
+Int4 degreeBound(const SeparatorGraph& g) {
+  return g.maxDegree >= 0 ? g.maxDegree : largestDegree(g);
+}
+
 // Indexed binary max-heap over vertex numbers; pos is -1 for vertices outside.
 struct Heap {
   Int4* heap;
@@ -141,7 +146,7 @@ struct PassBest {
 }  // namespace
 
 SeparatorGraph MultilevelSeparator::Level::view() const {
-  return {n, xadj.data(), adjncy.data(), adjwgt.data(), vwgt.data()};
+  return {n, xadj.data(), adjncy.data(), adjwgt.data(), vwgt.data(), maxDegree};
 }
 
 std::uint32_t MultilevelSeparator::random() {
@@ -204,10 +209,14 @@ void MultilevelSeparator::uncoarsenTo(std::size_t from, std::size_t to, const Se
   }
 }
 
-Int4 MultilevelSeparator::split(const SeparatorGraph& g, Int4* where) {
+Int4 MultilevelSeparator::split(const SeparatorGraph& given, Int4* where) {
   state_ = control_.seed ? control_.seed : 1;
   cutEdOf_ = nullptr;
-  if (g.n == 0) return 0;
+  if (given.n == 0) return 0;
+  // The longest list, which sizes the refinements' lists of a vertex's neighbours, found once
+  // here for the graph (each coarse level records its own as it is built).
+  SeparatorGraph g = given;
+  g.maxDegree = largestDegree(given);
   positiveEdges_ =
       !g.adjwgt || std::all_of(g.adjwgt, g.adjwgt + g.xadj[g.n], [](Int4 w) { return w > 0; });
   maxVertexWeight_ = Int4(1.5 * double(totalWeight(g)) / kCoarsenTo) + 1;
@@ -271,7 +280,7 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
   }
   for (Int4 i = n - 1; i > 0; --i) std::swap(shuffled[i], shuffled[random() % std::uint32_t(i + 1)]);
   degreeCount_.assign(std::size_t(maxDegree) + 2, 0);
-  for (Int4 v = 0; v < n; ++v) ++degreeCount_[std::size_t(g.xadj[v + 1] - g.xadj[v]) + 1];
+  for (Int4 i = 0; i < n; ++i) ++degreeCount_[std::size_t(shuffled[i] >> 32) + 1];
   for (Int4 d = 1; d <= maxDegree + 1; ++d) degreeCount_[std::size_t(d)] += degreeCount_[std::size_t(d) - 1];
   for (Int4 i = 0; i < n; ++i)
     order_[std::size_t(degreeCount_[shuffled[i] >> 32]++)] = Int4(shuffled[i] & 0xffffffffu);
@@ -329,17 +338,18 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
   const Int4* const xadj = g.xadj;
   const Int4* const adjncy = g.adjncy;
   const Int4* const adjwgt = g.adjwgt;
-  Int4 top = 0;
+  Int4 top = 0, longest = 0;
   // The neighbours of fine vertex F join the list of coarse vertex C. The code is laid out once
   // for the first member of a pair and once for the second (MEMBER tells them apart): the first
   // one's neighbours are mostly new to the list, the second one's mostly in it already, and
   // each copy's test is then predicted on its own.
-  auto join = [&](auto member, Int4 c, Int4 f) {
+  // WEIGHTED says whether the graph has edge weights, so that the test is made once per graph.
+  auto join = [&](auto member, auto weighted, Int4 c, Int4 f) {
     (void)member;
     for (Int4 k = xadj[f]; k < xadj[f + 1]; ++k) {
       const Int4 cu = cmap[std::size_t(adjncy[k])];
       if (cu == c) continue;
-      const Int4 w = adjwgt ? adjwgt[k] : 1;
+      const Int4 w = weighted ? adjwgt[k] : 1;
       if (mark[cu] < 0) {
         mark[cu] = top;
         cadj[top] = cu;
@@ -349,23 +359,29 @@ Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cm
       }
     }
   };
-  for (Int4 v = 0; v < n; ++v) {
-    if (match[v] < v) continue;
-    const Int4 c = cmap[std::size_t(v)];
-    coarse.xadj[std::size_t(c)] = top;
-    Int4 weight = g.vwgt[v];
-    join(std::integral_constant<int, 0>{}, c, v);
-    if (match[v] != v) {
-      weight += g.vwgt[match[v]];
-      join(std::integral_constant<int, 1>{}, c, match[v]);
+  auto build = [&](auto weighted) {
+    for (Int4 v = 0; v < n; ++v) {
+      if (match[v] < v) continue;
+      const Int4 c = cmap[std::size_t(v)];
+      coarse.xadj[std::size_t(c)] = top;
+      Int4 weight = g.vwgt[v];
+      join(std::integral_constant<int, 0>{}, weighted, c, v);
+      if (match[v] != v) {
+        weight += g.vwgt[match[v]];
+        join(std::integral_constant<int, 1>{}, weighted, c, match[v]);
+      }
+      coarse.vwgt[std::size_t(c)] = weight;
+      Int4 sum = 0;
+      for (Int4 k = coarse.xadj[std::size_t(c)]; k < top; ++k) mark[cadj[k]] = -1, sum += cwgt[k];
+      coarse.edgeWeightSum[std::size_t(c)] = sum;
+      longest = std::max(longest, top - coarse.xadj[std::size_t(c)]);
     }
-    coarse.vwgt[std::size_t(c)] = weight;
-    Int4 sum = 0;
-    for (Int4 k = coarse.xadj[std::size_t(c)]; k < top; ++k) mark[cadj[k]] = -1, sum += cwgt[k];
-    coarse.edgeWeightSum[std::size_t(c)] = sum;
-  }
+  };
+  if (adjwgt) build(std::true_type{});
+  else build(std::false_type{});
   coarse.xadj[std::size_t(cn)] = top;
   coarse.n = cn;
+  coarse.maxDegree = longest;
   return cn;
 }
 
@@ -423,6 +439,13 @@ void MultilevelSeparator::separatorFromCut(const SeparatorGraph& g, Int4* where)
 
 Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int passes,
                                     const ProjectedCut* projected) {
+  return g.adjwgt ? refineCutWith<true>(g, where, passes, projected)
+                  : refineCutWith<false>(g, where, passes, projected);
+}
+
+template <bool Weighted>
+Int4 MultilevelSeparator::refineCutWith(const SeparatorGraph& g, Int4* where, int passes,
+                                        const ProjectedCut* projected) {
   const Int4 n = g.n;
   ensure(ed_, 2 * std::size_t(n));
   for (int s = 0; s < 2; ++s) {
@@ -433,7 +456,7 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
   ensure(moved_, std::size_t(n));
   ensure(swaps_, std::size_t(n));
   // A moving vertex's edges by the side of the neighbour: each list at most a degree long.
-  const Int4 maxDegree = largestDegree(g);
+  const Int4 maxDegree = degreeBound(g);
   ensure(neighbours_, 2 * std::size_t(maxDegree));
   Int4* const toSide = neighbours_.data();
   Int4* const fromSide = toSide + maxDegree;
@@ -443,7 +466,7 @@ Int4 MultilevelSeparator::refineCut(const SeparatorGraph& g, Int4* where, int pa
   const Int4* xadj = g.xadj;
   const Int4* adjncy = g.adjncy;
   const Int4* const adjwgt = g.adjwgt;
-  auto edgeWeight = [adjwgt](Int4 k) { return adjwgt ? adjwgt[k] : 1; };
+  auto edgeWeight = [adjwgt](Int4 k) { return Weighted ? adjwgt[k] : 1; };
   // ed_[2v] = weight of v's edges within its side, ed_[2v+1] across.
   Int4* ed = ed_.data();
   Int4* moved = moved_.data();
@@ -586,7 +609,7 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
   ensure(swapFrom_, 3 * std::size_t(n));
   // Lists of a moving vertex's neighbours by side, and of the separator neighbours of one that
   // comes in: each at most a degree long.
-  const Int4 maxDegree = largestDegree(g);
+  const Int4 maxDegree = degreeBound(g);
   ensure(neighbours_, 3 * std::size_t(maxDegree));
   Int4* const inSeparator = neighbours_.data();
   Int4* const onOther = inSeparator + maxDegree;
@@ -684,7 +707,8 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
         pw[2] += vwgt[u];
         swaps_[std::size_t(nswaps)] = u;
         swapFrom_[std::size_t(nswaps++)] = other;
-        // Its side weights, and its separator neighbours, in one sweep.
+        // Its side weights, and its separator neighbours, in one sweep (U is no neighbour of
+        // its own: the graphs have no self loops).
         Int4 e0 = 0, e1 = 0, nt = 0;
         for (Int4 j = xadj[u]; j < xadj[u + 1]; ++j) {
           const Int4 x = adjncy[j];
@@ -692,7 +716,7 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
           e0 += w & ((side - 1) >> 31);
           e1 += w & -(side & 1);
           touched[nt] = x;
-          nt += (side == 2) & (x != u);
+          nt += side >> 1;  // 1 for the separator alone (sides are 0, 1 or 2)
         }
         ed[2 * u] = e0;
         ed[2 * u + 1] = e1;

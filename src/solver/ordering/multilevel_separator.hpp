@@ -23,6 +23,7 @@ struct SeparatorGraph {
   const Int4* adjncy = nullptr;
   const Int4* adjwgt = nullptr;
   const Int4* vwgt = nullptr;
+  Int4 maxDegree = -1;  // the longest list, -1: not known (split finds it for its graph)
 };
 
 // Controls of the separator search.
@@ -47,6 +48,7 @@ class MultilevelSeparator {
     std::vector<Int4> xadj, adjncy, adjwgt, vwgt;
     std::vector<Int4> edgeWeightSum;  // the weight of each vertex's edges
     Int4 n = 0;
+    Int4 maxDegree = 0;  // the longest list, found while the level is built
     SeparatorGraph view() const;
   };
 
@@ -68,6 +70,10 @@ class MultilevelSeparator {
   };
   Int4 refineCut(const SeparatorGraph& g, Int4* where, int passes,
                  const ProjectedCut* projected = nullptr);
+  // refineCut for a graph with (WEIGHTED) or without edge weights.
+  template <bool Weighted>
+  Int4 refineCutWith(const SeparatorGraph& g, Int4* where, int passes,
+                     const ProjectedCut* projected);
   void refine(const SeparatorGraph& g, Int4* where, int passes);
   std::uint32_t random();
 

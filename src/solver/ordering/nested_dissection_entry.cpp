@@ -90,8 +90,12 @@ class SmallPartOrdering {
     xelnod_[std::size_t(e)] = 2 * e + 1;
     const ElementNodeLists lists{e, n, 2 * e, xelnod_.data(), elnod_.data(), xnodel_.data(),
                                  nodel_.data(), xnodes_.data()};
-    ensure(work_, std::size_t(orderingWorkLength(e, n, 2 * e, neq)));
-    const OrderingWork w = carveOrderingWork(work_.data(), e, n, 2 * e, neq);
+    // As much room again beyond the element store's packed lists: the two-node elements are
+    // absorbed into ever larger ones, which would otherwise compress the full store again
+    // and again.
+    const Int4 room = 3 * e;
+    ensure(work_, std::size_t(orderingWorkLength(e, n, 2 * e, neq, room)));
+    const OrderingWork w = carveOrderingWork(work_.data(), e, n, 2 * e, neq, room);
     if (frozen >= n) {
       QFX_MMD(lists, neq, kMaxint, 0, 1, perm, w, 0);
       return;
@@ -214,7 +218,10 @@ class Dissection {
 
   // G followed by its border: the nodes of the whole graph next to G's and outside it (all in
   // separators numbered after G), with their edges to G. Edges between border nodes are left
-  // out: they join no node of G, so no degree of G's nodes depends on them.
+  // out: they join no node of G, so no degree of G's nodes depends on them. A border node's
+  // own list stays empty: the minimum degree forms every edge once, from its lower end, and
+  // G's nodes come first, so each edge to the border is formed from G's side alone; the
+  // border's lists, which would lie scattered over the whole graph, are never walked.
   const Graph& withBorder(const Graph& g) {
     const Graph& r = *root_;
     ensure(localOf_, std::size_t(r.n));
@@ -224,39 +231,37 @@ class Dissection {
     }
     const Int4 n = g.n;
     for (Int4 v = 0; v < n; ++v) localOf_[std::size_t(g.label[std::size_t(v)])] = v;
+    Graph& b = border_;
+    ensure(b.xadj, std::size_t(n) + 1);
+    ensure(b.label, std::size_t(n));
+    ensure(b.vwgt, std::size_t(n));
+    ensure(b.adjncy, std::size_t(g.edges()));
     Int4 count = n;
-    std::size_t edges = 0;
-    for (Int4 v = 0; v < count; ++v) {
-      const Int4 node = v < n ? g.label[std::size_t(v)] : border_.label[std::size_t(v)];
-      ensure(border_.label, std::size_t(count) + 1);
+    std::size_t top = 0;
+    b.xadj[0] = 0;
+    for (Int4 v = 0; v < n; ++v) {
+      const Int4 node = g.label[std::size_t(v)];
+      b.label[std::size_t(v)] = node;
+      b.vwgt[std::size_t(v)] = r.vwgt[std::size_t(node)];
+      const Int4 degree = r.xadj[std::size_t(node) + 1] - r.xadj[std::size_t(node)];
+      ensure(b.adjncy, top + std::size_t(degree));
       for (Int4 k = r.xadj[std::size_t(node)]; k < r.xadj[std::size_t(node) + 1]; ++k) {
         const Int4 u = r.adjncy[std::size_t(k)];
-        const Int4 at = localOf_[std::size_t(u)];
-        if (at >= 0 && (v < n || at < n)) {
-          ++edges;
-        } else if (at < 0 && v < n) {
-          localOf_[std::size_t(u)] = count;
-          ensure(border_.label, std::size_t(count) + 1);
-          border_.label[std::size_t(count++)] = u;
-          ++edges;
+        Int4 at = localOf_[std::size_t(u)];
+        if (at < 0) {
+          at = localOf_[std::size_t(u)] = count++;
+          ensure(b.label, std::size_t(count));
+          b.label[std::size_t(at)] = u;
         }
+        b.adjncy[top++] = at;
       }
+      b.xadj[std::size_t(v) + 1] = Int4(top);
     }
-    Graph& b = border_;
     ensure(b.xadj, std::size_t(count) + 1);
     ensure(b.vwgt, std::size_t(count));
-    ensure(b.adjncy, edges);
-    b.xadj[0] = 0;
-    Int4 top = 0;
-    for (Int4 v = 0; v < count; ++v) {
-      const Int4 node = v < n ? g.label[std::size_t(v)] : b.label[std::size_t(v)];
-      if (v < n) b.label[std::size_t(v)] = node;
-      b.vwgt[std::size_t(v)] = r.vwgt[std::size_t(node)];
-      for (Int4 k = r.xadj[std::size_t(node)]; k < r.xadj[std::size_t(node) + 1]; ++k) {
-        const Int4 u = localOf_[std::size_t(r.adjncy[std::size_t(k)])];
-        if (u >= 0 && (v < n || u < n)) b.adjncy[std::size_t(top++)] = u;
-      }
-      b.xadj[std::size_t(v) + 1] = top;
+    for (Int4 v = n; v < count; ++v) {
+      b.vwgt[std::size_t(v)] = r.vwgt[std::size_t(b.label[std::size_t(v)])];
+      b.xadj[std::size_t(v) + 1] = Int4(top);
     }
     b.n = count;
     for (Int4 v = 0; v < count; ++v) localOf_[std::size_t(b.label[std::size_t(v)])] = -1;

@@ -4,11 +4,12 @@
 
 namespace pelmox {
 
-Int orderingWorkLength(Int4 NELEM, Int4 NNODE, Int4 NELNOD, Int4 NEQ) {
-  return 3 * Int{NELEM} + 8 * Int{NNODE} + 2 * Int{NELNOD} + Int{NEQ} + 1;
+Int orderingWorkLength(Int4 NELEM, Int4 NNODE, Int4 NELNOD, Int4 NEQ, Int4 ROOM) {
+  return 3 * Int{NELEM} + 8 * Int{NNODE} + 2 * Int{NELNOD} + Int{NEQ} + 1 + ROOM;
 }
 
-OrderingWork carveOrderingWork(Int4* IW, Int4 NELEM, Int4 NNODE, Int4 NELNOD, Int4 NEQ) {
+OrderingWork carveOrderingWork(Int4* IW, Int4 NELEM, Int4 NNODE, Int4 NELNOD, Int4 NEQ,
+                               Int4 ROOM) {
   OrderingWork w;
   Int4* p = IW;
   auto take = [&p](Int n) {
@@ -18,7 +19,8 @@ OrderingWork carveOrderingWork(Int4* IW, Int4 NELEM, Int4 NNODE, Int4 NELNOD, In
   };
   w.INVP = take(NNODE);
   w.ELSTART = take(NELEM);
-  w.ELSTORE = take(Int{NELEM} + NELNOD);
+  w.ELLEN = NELEM + NELNOD + ROOM;
+  w.ELSTORE = take(w.ELLEN);
   w.NDSTART = take(NNODE);
   w.NDSTORE = take(Int{NNODE} + NELNOD);
   w.BUCKET = take(Int{NEQ} + 1);

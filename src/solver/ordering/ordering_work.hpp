@@ -51,12 +51,16 @@ struct OrderingWork {
   Int4* NODWRK = nullptr;
   Int4* NEWEL = nullptr;
   Int4* MARK = nullptr;
+  Int4 ELLEN = 0;  // words of ELSTORE: NELEM+NELNOD and the room given beyond them
 };
 
-// Words the twelve segments take: 3·NELEM + 8·NNODE + 2·NELNOD + NEQ + 1.
-Int orderingWorkLength(Int4 NELEM, Int4 NNODE, Int4 NELNOD, Int4 NEQ);
+// Words the twelve segments take: 3·NELEM + 8·NNODE + 2·NELNOD + NEQ + 1, and ROOM more.
+Int orderingWorkLength(Int4 NELEM, Int4 NNODE, Int4 NELNOD, Int4 NEQ, Int4 ROOM = 0);
 // Carves the twelve segments one after another from IW (which must hold
-// orderingWorkLength words).
-OrderingWork carveOrderingWork(Int4* IW, Int4 NELEM, Int4 NNODE, Int4 NELNOD, Int4 NEQ);
+// orderingWorkLength words), ELSTORE with ROOM words beyond the packed lists: new elements
+// then find space at its end before the store has to be compressed. The room changes no
+// ordering, only how often the element store is compressed.
+OrderingWork carveOrderingWork(Int4* IW, Int4 NELEM, Int4 NNODE, Int4 NELNOD, Int4 NEQ,
+                               Int4 ROOM = 0);
 
 }  // namespace pelmox

@@ -36,7 +36,10 @@ void unlinkFromBucket(QuotientGraph& q, Int4 y) {
 }
 
 // Compacts element E's list to its active nodes; with COVER it marks them NODWRK = 1 and
-// returns their total weight, without it clears their NODWRK.
+// returns their total weight, without it clears their NODWRK. A frozen node of E can never
+// merge: rather than as a cover it is marked MAXINT, so that the walks of the update pass
+// over it as over an inactive node (its weight is in E's, and it is no merging candidate);
+// without COVER its mark goes back to 0, which later tags read as the older mark it had.
 Int compactElement(QuotientGraph& q, Int4 E, bool cover) {
   const Int4 pos = q.ELSTART(E);
   const Int4 c = q.ELSTORE(pos);
@@ -47,9 +50,13 @@ Int compactElement(QuotientGraph& q, Int4 E, bool cover) {
     if (q.NDSTART(x) >= 1) {
       ++k;
       q.ELSTORE(pos + k) = x;
+      const bool frozen = q.frozen && q.PERM(x) == q.MAXINT;
       if (cover) {
-        q.NODWRK(x) = 1;
+        if (frozen) q.MARK(x) = q.MAXINT;
+        else q.NODWRK(x) = 1;
         S += q.NWGT(x);
+      } else if (frozen) {
+        q.MARK(x) = 0;
       } else {
         q.NODWRK(x) = 0;
       }
@@ -157,7 +164,7 @@ QuotientGraph makeQuotientGraph(const ElementNodeLists& lists, Int4 MAXINT, Int4
   q.NELEM = lists.NELEM;
   q.NNODE = lists.NNODE;
   q.NELNOD = lists.NELNOD;
-  q.ELLEN = lists.NELEM + lists.NELNOD;
+  q.ELLEN = std::max(w.ELLEN, lists.NELEM + lists.NELNOD);
   q.MAXINT = MAXINT;
   q.DELTA = DELTA;
   q.NBUCKET = std::max<Int4>(NBUCKET, 1);
@@ -174,7 +181,7 @@ QuotientGraph makeQuotientGraph(const ElementNodeLists& lists, Int4 MAXINT, Int4
   q.NODWRK = {w.NODWRK};
   q.NEWEL = {w.NEWEL};
   q.MARK = {w.MARK};
-  q.top = q.ELLEN + 1;
+  q.top = lists.NELEM + lists.NELNOD + 1;
   return q;
 }
 
@@ -354,9 +361,12 @@ void QFX_MMD_ELIMINATE(QuotientGraph& q, Int4 MDNODE) {
     Int4* const list = &NDSTORE(ys + 1);
     const Int4 cy = NDSTORE(ys);
     Int4 j = 0;
+    // Whether an element was absorbed follows no pattern: each is written back and kept
+    // without a branch (j never passes t).
     for (Int4 t = 0; t < cy; ++t) {
       const Int4 e = list[t];
-      if (ELSTART(e) > 0) list[j++] = e;
+      list[j] = e;
+      j += ELSTART(e) > 0;
     }
     list[j] = E;
     NDSTORE(ys) = j + 1;

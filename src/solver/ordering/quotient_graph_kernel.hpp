@@ -21,7 +21,7 @@ enum class MmdScore {
 // The state of one ordering run: counts, the 1-based arrays and the running scalars.
 struct QuotientGraph {
   Int4 NELEM = 0, NNODE = 0, NELNOD = 0;
-  Int4 ELLEN = 0;      // length of ELSTORE
+  Int4 ELLEN = 0;      // length of ELSTORE (the packed lists and the work's room beyond)
   Int4 MAXINT = 2147483647;
   Int4 DELTA = 0;
   Int4 NBUCKET = 1;    // buckets 1..NBUCKET; every score is clamped into that range
