@@ -69,14 +69,14 @@ inline constexpr Int kFactorAheadWords = 1024;
 // supernodes' factors, one after another as the store lays them, up to this many.
 inline constexpr Int kForwardFactorAheadWords = 2048;
 
-// Asks the cache for the first min(WORDS, LIMIT) words from address START, where a
+// Asks the cache for the first min(WORDS, kFactorAheadWords) words from address START, where a
 // sweep expects the factor of the supernode it takes next: the store lays the factor out in
 // supernode order, each supernode's right behind the one before, and the hardware's own
 // prefetch neither follows a read that jumps back (the backward sweep) nor starts before a
 // step's first reads of the next factor have waited. Where the factor lies elsewhere the request
 // costs a little bandwidth and nothing else.
-[[gnu::always_inline]] inline void prefetchFactorWords(std::uintptr_t START, Int WORDS, Int LIMIT = kFactorAheadWords) {
-  askCacheForBytes(START, START + std::uintptr_t(std::clamp<Int>(WORDS, 0, LIMIT)) * sizeof(Real));
+[[gnu::always_inline]] inline void prefetchFactorWords(std::uintptr_t START, Int WORDS) {
+  askCacheForBytes(START, START + std::uintptr_t(std::clamp<Int>(WORDS, 0, kFactorAheadWords)) * sizeof(Real));
 }
 
 }  // namespace pelmox
