@@ -128,6 +128,36 @@ TEST(MultilevelSeparator, KnownGraphsGetValidBalancedSeparatorsNearTheBest) {
   }
 }
 
+TEST(MultilevelSeparator, EqualVertexWeightsGiveTheSidesOfTheGeneralRefinement) {
+  // The refinement of a graph whose vertices weigh the same adds a constant instead of each
+  // neighbour's weight; with that path switched off the same graph goes through the general
+  // one. Every vertex's side must agree, on the cases above (weights 1, 2, 3 and 6: the finest
+  // level takes the equal path, the coarse ones the general) and on a cube whose middle plane
+  // weighs more, where only one way exists and the switch must change nothing.
+  std::vector<Case> all = cases();
+  TestGraph mixed;
+  addLattice(mixed, 14, 14, 14, 2, 3);
+  for (Int4 v = 0; v < mixed.n(); ++v)
+    if ((v / 14) % 14 == 7) mixed.vwgt[std::size_t(v)] = 5;
+  all.push_back({"cube 14^3, heavier middle plane", mixed, 0, 0});
+  for (const bool heavyEdge : {true, false}) {
+    for (const Case& k : all) {
+      SCOPED_TRACE(k.name + (heavyEdge ? ", heavy-edge matching" : ", random matching"));
+      std::vector<Int4> sides[2];
+      Int4 weights[2] = {0, 0};
+      for (const bool equal : {true, false}) {
+        SeparatorControl control;
+        control.heavyEdge = heavyEdge;
+        control.equalWeights = equal;
+        sides[equal].assign(std::size_t(k.graph.n()), -1);
+        weights[equal] = MultilevelSeparator(control).split(k.graph.view(), sides[equal].data());
+      }
+      EXPECT_EQ(weights[1], weights[0]);
+      EXPECT_EQ(sides[1], sides[0]);
+    }
+  }
+}
+
 TEST(MultilevelSeparator, EdgeWeightsSteerTheCoarseningButNotTheValidity) {
   // A k x k grid whose edges across the middle column pair weigh W. Heavy edges (50) are
   // matched first, so the middle pairs merge; free edges (0) invite the cut to run along them,

@@ -521,8 +521,9 @@ Int4 MultilevelSeparator::refineCutWith(const SeparatorGraph& g, Int4* where, in
       // without a branch. Each side's vertices live in that side's heap alone, so the two lists
       // worked one after the other, each in the neighbours' order, leave the heaps as one
       // walk in that order would.
-      Int4 nto = 0, nfrom = 0;
-      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
+      // Word-wide counts, so that no list index is widened at each edge.
+      std::ptrdiff_t nto = 0, nfrom = 0;
+      for (Int4 k = xadj[v], end = xadj[v + 1]; k < end; ++k) {
         const bool same = where[adjncy[k]] == to;
         toSide[nto] = k;
         fromSide[nfrom] = k;
@@ -531,19 +532,20 @@ Int4 MultilevelSeparator::refineCutWith(const SeparatorGraph& g, Int4* where, in
       }
       // W is added to a neighbour's weight within its side (so taken from across) by the
       // edges of the side V moved to, and taken from it by the others.
-      auto follow = [&](const Int4* edges, Int4 count, int su, Int4 towardsOwn) {
-        for (Int4 i = 0; i < count; ++i) {
+      auto follow = [&](const Int4* edges, std::ptrdiff_t count, int su, Int4 towardsOwn) {
+        for (std::ptrdiff_t i = 0; i < count; ++i) {
           const Int4 k = edges[i];
           const Int4 u = adjncy[k];
           const Int4 w = edgeWeight(k) * towardsOwn;
-          ed[2 * u] += w;
-          ed[2 * u + 1] -= w;
+          Int4* const eu = ed + 2 * std::ptrdiff_t(u);
+          eu[0] += w;
+          eu[1] -= w;
           if (moved[u] == pass_) continue;
           if (q[su].holds(u)) {
-            if (ed[2 * u + 1] > 0) q[su].update(u, ed[2 * u + 1] - ed[2 * u]);
+            if (eu[1] > 0) q[su].update(u, eu[1] - eu[0]);
             else q[su].remove(u);
-          } else if (ed[2 * u + 1] > 0) {
-            q[su].insert(u, ed[2 * u + 1] - ed[2 * u]);
+          } else if (eu[1] > 0) {
+            q[su].insert(u, eu[1] - eu[0]);
           }
         }
       };
@@ -594,9 +596,21 @@ void MultilevelSeparator::initialBisection(const SeparatorGraph& g, Int4* where)
 }
 
 void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passes) {
-  const Int4 n = g.n;
   cutEdOf_ = nullptr;  // ed_ takes separator weights
-  if (n == 0) return;
+  if (g.n == 0) return;
+  // The finest graph of a model whose nodes all carry the same freedoms has vertices of one
+  // weight: its sweeps then add a constant instead of looking up each neighbour's weight.
+  const Int4 common = g.vwgt[0];
+  const bool equal = control_.equalWeights &&
+                     std::all_of(g.vwgt, g.vwgt + g.n, [common](Int4 w) { return w == common; });
+  if (equal) refineWith<true>(g, where, passes, common);
+  else refineWith<false>(g, where, passes, common);
+}
+
+template <bool Equal>
+void MultilevelSeparator::refineWith(const SeparatorGraph& g, Int4* where, int passes,
+                                     Int4 common) {
+  const Int4 n = g.n;
   ensure(ed_, 2 * std::size_t(n));
   for (int s = 0; s < 2; ++s) {
     ensure(heapKey_[s], std::size_t(n));
@@ -618,26 +632,33 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
                {heap_[1].data(), heapPos_[1].data(), heapKey_[1].data()}};
   Int4* ed = ed_.data();
   Int4* moved = moved_.data();
-  const Int4* vwgt = g.vwgt;
+  const Int4* const vwgt = g.vwgt;
   const Int4* xadj = g.xadj;
   const Int4* adjncy = g.adjncy;
+  auto weight = [vwgt, common](Int4 v) { return Equal ? common : vwgt[v]; };
 
   Int4 pw[3] = {0, 0, 0};
-  for (Int4 v = 0; v < n; ++v) pw[where[v]] += vwgt[v];
+  for (Int4 v = 0; v < n; ++v) pw[where[v]] += weight(v);
   const Int4 maxPart = Int4(control_.balance * 0.5 * (pw[0] + pw[1] + pw[2]));
   // Sums by the neighbour's side, without a branch on it (the sides are unpredictable) and in
   // registers: an array indexed by the side would chain every addition through memory when
   // neighbours lie on one side, as most do.
   auto sideWeights = [&](Int4 v) {
     Int4 e0 = 0, e1 = 0;
-    for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
-      const Int4 u = adjncy[k];
-      const Int4 side = where[u], w = vwgt[u];
-      e0 += w & ((side - 1) >> 31);  // all ones for side 0 alone (sides are 0, 1 or 2)
-      e1 += w & -(side & 1);
+    for (const Int4 *a = adjncy + xadj[v], *const end = adjncy + xadj[v + 1]; a != end; ++a) {
+      const Int4 u = *a;
+      const Int4 side = where[u];
+      if constexpr (Equal) {  // counts, weighed once at the end
+        e0 += side == 0;
+        e1 += side & 1;
+      } else {
+        const Int4 w = vwgt[u];
+        e0 += w & ((side - 1) >> 31);  // all ones for side 0 alone (sides are 0, 1 or 2)
+        e1 += w & -(side & 1);
+      }
     }
-    ed[2 * v] = e0;
-    ed[2 * v + 1] = e1;
+    ed[2 * v] = Equal ? e0 * common : e0;
+    ed[2 * v + 1] = Equal ? e1 * common : e1;
   };
 
   for (int pass = 0; pass < passes; ++pass) {
@@ -652,8 +673,8 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
       if (where[v] != 2) continue;
       ++nsep;
       sideWeights(v);
-      q[0].insert(v, vwgt[v] - ed[2 * v + 1]);
-      q[1].insert(v, vwgt[v] - ed[2 * v]);
+      q[0].insert(v, weight(v) - ed[2 * v + 1]);
+      q[1].insert(v, weight(v) - ed[2 * v]);
     }
     const Int4 limit = std::min<Int4>(std::max<Int4>(2 * nsep, 25), 300);
     PassBest best{pw[2], pw[0] > pw[1] ? pw[0] - pw[1] : pw[1] - pw[0]};
@@ -670,61 +691,75 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
       } else {
         const Int4 g0 = q[0].key[q[0].top()], g1 = q[1].key[q[1].top()];
         to = g0 > g1 ? 0 : g1 > g0 ? 1 : (pw[0] < pw[1] ? 0 : 1);
-        if (pw[to] + vwgt[q[to].top()] > maxPart) to = 1 - to;
+        if (pw[to] + weight(q[to].top()) > maxPart) to = 1 - to;
       }
       const int other = 1 - to;
       const Int4 v = q[to].pop();
       if (q[other].holds(v)) q[other].remove(v);
       moved[v] = pass_;
-      if (pw[to] + vwgt[v] > maxPart) continue;
+      if (pw[to] + weight(v) > maxPart) continue;
 
       // v leaves the separator for side TO; its neighbours on the other side come in.
       where[v] = to;
-      pw[2] -= vwgt[v];
-      pw[to] += vwgt[v];
+      pw[2] -= weight(v);
+      pw[to] += weight(v);
       swaps_[std::size_t(nswaps)] = v;
       swapFrom_[std::size_t(nswaps++)] = 2;
       // The neighbours' sides follow no pattern: they are sorted into lists without a branch,
       // and the lists worked through in the neighbours' order.
-      Int4 nin = 0, non = 0;
-      for (Int4 k = xadj[v]; k < xadj[v + 1]; ++k) {
-        const Int4 u = adjncy[k], su = where[u];
+      // The counts are word-wide and the lists read through pointers, so that no index is
+      // widened at each neighbour; edTo and edOther are ED shifted to the sides' words.
+      Int4* const edTo = ed + to;
+      Int4* const edOther = ed + other;
+      std::ptrdiff_t nin = 0, non = 0;
+      for (const Int4 *a = adjncy + xadj[v], *const end = adjncy + xadj[v + 1]; a != end; ++a) {
+        const Int4 u = *a, su = where[u];
         inSeparator[nin] = u;
         onOther[non] = u;
         nin += su == 2;
         non += su == other;
       }
-      for (Int4 i = 0; i < nin; ++i) {
+      for (std::ptrdiff_t i = 0; i < nin; ++i) {
         const Int4 u = inSeparator[i];
-        ed[2 * u + to] += vwgt[v];
-        if (q[other].holds(u)) q[other].update(u, vwgt[u] - ed[2 * u + to]);
+        Int4& e = edTo[2 * std::ptrdiff_t(u)];
+        e += weight(v);
+        if (q[other].holds(u)) q[other].update(u, weight(u) - e);
       }
-      for (Int4 i = 0; i < non; ++i) {
+      for (std::ptrdiff_t i = 0; i < non; ++i) {
         const Int4 u = onOther[i];
         if (where[u] != other) continue;  // listed twice: it came in already
         where[u] = 2;
-        pw[other] -= vwgt[u];
-        pw[2] += vwgt[u];
+        pw[other] -= weight(u);
+        pw[2] += weight(u);
         swaps_[std::size_t(nswaps)] = u;
         swapFrom_[std::size_t(nswaps++)] = other;
         // Its side weights, and its separator neighbours, in one sweep (U is no neighbour of
         // its own: the graphs have no self loops).
-        Int4 e0 = 0, e1 = 0, nt = 0;
-        for (Int4 j = xadj[u]; j < xadj[u + 1]; ++j) {
-          const Int4 x = adjncy[j];
-          const Int4 side = where[x], w = vwgt[x];
-          e0 += w & ((side - 1) >> 31);
-          e1 += w & -(side & 1);
+        Int4 e0 = 0, e1 = 0;
+        std::ptrdiff_t nt = 0;
+        for (const Int4 *a = adjncy + xadj[u], *const end = adjncy + xadj[u + 1]; a != end;
+             ++a) {
+          const Int4 x = *a;
+          const Int4 side = where[x];
+          if constexpr (Equal) {
+            e0 += side == 0;
+            e1 += side & 1;
+          } else {
+            const Int4 w = vwgt[x];
+            e0 += w & ((side - 1) >> 31);
+            e1 += w & -(side & 1);
+          }
           touched[nt] = x;
           nt += side >> 1;  // 1 for the separator alone (sides are 0, 1 or 2)
         }
-        ed[2 * u] = e0;
-        ed[2 * u + 1] = e1;
-        if (moved[u] != pass_) q[to].insert(u, vwgt[u] - ed[2 * u + other]);
-        for (Int4 t = 0; t < nt; ++t) {
+        ed[2 * u] = Equal ? e0 * common : e0;
+        ed[2 * u + 1] = Equal ? e1 * common : e1;
+        if (moved[u] != pass_) q[to].insert(u, weight(u) - ed[2 * u + other]);
+        for (std::ptrdiff_t t = 0; t < nt; ++t) {
           const Int4 x = touched[t];
-          ed[2 * x + other] -= vwgt[u];
-          if (q[to].holds(x)) q[to].update(x, vwgt[x] - ed[2 * x + other]);
+          Int4& e = edOther[2 * std::ptrdiff_t(x)];
+          e -= weight(u);
+          if (q[to].holds(x)) q[to].update(x, weight(x) - e);
         }
       }
       const Int4 diff = pw[0] > pw[1] ? pw[0] - pw[1] : pw[1] - pw[0];
@@ -736,9 +771,9 @@ void MultilevelSeparator::refine(const SeparatorGraph& g, Int4* where, int passe
     while (nswaps > best.swaps) {
       --nswaps;
       const Int4 x = swaps_[std::size_t(nswaps)];
-      pw[where[x]] -= vwgt[x];
+      pw[where[x]] -= weight(x);
       where[x] = swapFrom_[std::size_t(nswaps)];
-      pw[where[x]] += vwgt[x];
+      pw[where[x]] += weight(x);
     }
     if (pw[2] >= startSep) break;
   }

@@ -32,6 +32,8 @@ struct SeparatorControl {
   bool heavyEdge = true;    // heavy-edge matching; false: first free neighbour (random)
   bool twoSided = true;     // moves towards both sides; false: towards the lighter side only
   double balance = 1.3;     // a side weighs at most balance x half the graph's weight
+  bool equalWeights = true; // a graph whose vertices weigh the same is refined without
+                            // reading their weights; false: as any other (the same sides)
   std::uint64_t seed = 4321;
 };
 
@@ -75,6 +77,9 @@ class MultilevelSeparator {
   Int4 refineCutWith(const SeparatorGraph& g, Int4* where, int passes,
                      const ProjectedCut* projected);
   void refine(const SeparatorGraph& g, Int4* where, int passes);
+  // refine for a graph whose vertices all weigh COMMON (EQUAL) or weigh as vwgt says.
+  template <bool Equal>
+  void refineWith(const SeparatorGraph& g, Int4* where, int passes, Int4 common);
   std::uint32_t random();
 
   SeparatorControl control_;

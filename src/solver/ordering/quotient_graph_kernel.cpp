@@ -78,6 +78,14 @@ void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 xs, Int4 T, Int& L, I
                NODWRK = q.NODWRK, MARK = q.MARK, NWGT = q.NWGT, NEWEL = q.NEWEL;
   const Int4* elements = &NDSTORE(xs + 1);
   const Int4* const elementsEnd = elements + NDSTORE(xs);
+  // A node's entries are read at one word-wide offset from the arrays' first words, and the
+  // weight and the count kept in locals, so that the walk recomputes no address per array.
+  Int4* const nodwrk = NODWRK.p;
+  Int4* const mark = MARK.p;
+  const Int4* const nwgt = NWGT.p;
+  Int4* const newel = NEWEL.p;
+  Int weight = L;
+  std::ptrdiff_t count = ncand;
   for (; elements != elementsEnd; ++elements) {
     const Int4 e = *elements;
     if (e == E) continue;
@@ -87,18 +95,21 @@ void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 xs, Int4 T, Int& L, I
     const Int4* const nodesEnd = nodes + ELSTORE(pos);
     for (; nodes != nodesEnd; ++nodes) {
       const Int4 y = *nodes;
-      const Int4 cover = NODWRK(y);
+      const std::ptrdiff_t at = std::ptrdiff_t(y) - 1;
+      const Int4 cover = nodwrk[at];
       if (cover >= 1) {
-        if (cover == 1) NEWEL(++ncand) = y;
-        NODWRK(y) = cover + 1;
+        if (cover == 1) newel[count++] = y;
+        nodwrk[at] = cover + 1;
       } else if (Exact) {
-        MARK(y) = std::max(MARK(y), T);
-      } else if (MARK(y) < T) {
-        MARK(y) = T;
-        L += NWGT(y);
+        mark[at] = std::max(mark[at], T);
+      } else if (mark[at] < T) {
+        mark[at] = T;
+        weight += nwgt[at];
       }
     }
   }
+  L = weight;
+  ncand = Int4(count);
 }
 
 // Steps a, b and c of the update for node X of element E of weight S: the cover counts of
