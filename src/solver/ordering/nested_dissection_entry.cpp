@@ -185,17 +185,24 @@ class Dissection {
     ensure(s.label, std::size_t(count));
     ensure(s.vwgt, std::size_t(count));
     ensure(s.adjncy, std::size_t(edges));
-    Int4 c = 0, top = 0;
+    // Through pointers and a word-wide list end, so that no index is widened at each edge.
+    const Int4* const part = part_.data();
+    const Int4* const local = local_.data();
+    const Int4* const xadj = g.xadj.data();
+    const Int4* const adjncy = g.adjncy.data();
+    Int4* out = s.adjncy.data();
+    Int4* const outStart = out;
+    Int4 c = 0;
     s.xadj[0] = 0;
     for (Int4 v = 0; v < n; ++v) {
-      if (part_[std::size_t(v)] != side) continue;
+      if (part[v] != side) continue;
       s.label[std::size_t(c)] = g.label[std::size_t(v)];
       s.vwgt[std::size_t(c)] = g.vwgt[std::size_t(v)];
-      for (Int4 k = g.xadj[std::size_t(v)]; k < g.xadj[std::size_t(v) + 1]; ++k) {
-        const Int4 u = g.adjncy[std::size_t(k)];
-        if (part_[std::size_t(u)] == side) s.adjncy[std::size_t(top++)] = local_[std::size_t(u)];
+      for (const Int4 *a = adjncy + xadj[v], *const end = adjncy + xadj[v + 1]; a != end; ++a) {
+        const Int4 u = *a;
+        if (part[u] == side) *out++ = local[u];
       }
-      s.xadj[std::size_t(++c)] = top;
+      s.xadj[std::size_t(++c)] = Int4(out - outStart);
     }
     s.n = count;
   }
