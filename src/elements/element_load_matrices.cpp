@@ -195,13 +195,9 @@ void writeInputs(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDS
   const Int maxsub = safe.MAXSUB();
   if (NBGLOB < 1 || NLC < 1 || maxsub < 1) PELMOX_RECORD_FAILS(-2);
   const Real* held = heldItems(IFMDSR, IPMDSR, NBGLOB * NLC);
-  Int ip42 = 0;
   if (held != nullptr && NBGLOB <= maxsub && NLC <= maxsub && trace <= 4) [[likely]] {
+    Int ip42 = 0;
     storeOneBlockMatrix(NBGLOB, NLC, IFILE, 41, 42, ip41, ip42, held, e);
-    if (e < 0) e = safe.IERR() < 0 ? -1 : -2;
-  } else if (held != nullptr && trace <= 4 &&
-             storeTwoBlockMatrix(NBGLOB, NLC, maxsub, IFILE, 41, 42, ip41, ip42, held, e)) {
-    // Two blocks (the element's initial strains), as storePartitioned stores them first.
     if (e < 0) e = safe.IERR() < 0 ? -1 : -2;
   } else {
     writeCheckedBlock(held, NBGLOB, NLC, IFMDSR, IPMDSR, IFILE, ip41, e);
