@@ -376,29 +376,45 @@ TEST_F(FrontElimination, WideFrontsGiveTheBlockedFactorToTheBit) {
     BlockedFront blocked(c.N, c.NCOL, A), alone(c.N, c.NCOL, A), shared(c.N, c.NCOL, A), wider(c.N, c.NCOL, A);
     Int nneg = 0;
     {
-      // A memory limit that leaves no room for the grouped copy: the blocked layout.
+      // The blocked layout, every front's own.
       const OneBlasThread one(true);
-      ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, kLargest, 0));
-      ASSERT_EQ(work_.wide, nullptr);
-      piv_ = {0.0, 1.0, 1.0, 0.0};
-      ASSERT_EQ(eliminate(blocked, nneg, false), 0);
-      ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, kLargest, kAmpleMemory));
-      ASSERT_NE(work_.wide, nullptr);
-    }
-    const std::array<Real, 4> pivBlocked = piv_;
-    for (QfxFrontTeam* t : {static_cast<QfxFrontTeam*>(nullptr), &team, &five}) {
-      SCOPED_TRACE(::testing::Message() << "N " << c.N << " NCOL " << c.NCOL << " threads " << (t ? t->size() : 1));
-      BlockedFront& F = t == &five ? wider : t ? shared : alone;
-      const OneBlasThread one(t == nullptr);
-      work_.team = t;
+      work_.blockedLayout = true;
       piv_ = {0.0, 1.0, 1.0, 0.0};
       std::fill(work_.grouped.begin(), work_.grouped.end(), nullptr);
-      ASSERT_EQ(eliminate(F, nneg, false), 0);
-      work_.team = nullptr;
-      EXPECT_NE(work_.grouped[1], nullptr) << "the front was not eliminated in the grouped copy";
-      EXPECT_EQ(piv_, pivBlocked);
-      EXPECT_EQ(std::memcmp(blocked.S.data(), F.S.data(), F.S.size() * sizeof(Real)), 0);
+      ASSERT_EQ(eliminate(blocked, nneg, false), 0);
+      work_.blockedLayout = false;
+      ASSERT_EQ(work_.grouped[1], nullptr);
     }
+    const std::array<Real, 4> pivBlocked = piv_;
+    // One thread regroups the front in its own storage (a part's last groups in the panels'
+    // area), whether or not the limit leaves room for a copy; a team eliminates it in the copy.
+    const Int spares[] = {kAmpleMemory, 0};
+    for (const Int spare : spares)
+      for (QfxFrontTeam* t : {static_cast<QfxFrontTeam*>(nullptr), &team, &five}) {
+        if (spare == 0 && t) continue;
+        SCOPED_TRACE(::testing::Message() << "N " << c.N << " NCOL " << c.NCOL << " threads " << (t ? t->size() : 1)
+                                          << " spare " << spare);
+        ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, kLargest, spare));
+        ASSERT_EQ(work_.wide == nullptr, spare == 0);
+        BlockedFront F = t == &five ? wider : t ? shared : alone;
+        const OneBlasThread one(t == nullptr);
+        work_.team = t;
+        piv_ = {0.0, 1.0, 1.0, 0.0};
+        std::fill(work_.grouped.begin(), work_.grouped.end(), nullptr);
+        ASSERT_EQ(eliminate(F, nneg, false), 0);
+        work_.team = nullptr;
+        ASSERT_NE(work_.grouped[1], nullptr) << "the front was not eliminated in the grouped layout";
+        if (!t) {
+          // Regrouped in place: the first panel lies in the front's storage, the last one in
+          // the panels' work area.
+          const Real* area = work_.area.get();
+          EXPECT_TRUE(work_.grouped[1] >= F.S.data() && work_.grouped[1] < F.S.data() + F.lf);
+          EXPECT_TRUE(work_.grouped[std::size_t(F.NPB)] >= area &&
+                      work_.grouped[std::size_t(F.NPB)] < area + 2 * kLargest * kQfxPanelWidth);
+        }
+        EXPECT_EQ(piv_, pivBlocked);
+        EXPECT_EQ(std::memcmp(blocked.S.data(), F.S.data(), F.S.size() * sizeof(Real)), 0);
+      }
   }
 }
 

@@ -5,10 +5,11 @@
 // dimension up to kQfxPanelWidth (mostly 192). On a front team a Cholesky front looks one panel
 // ahead: while the team updates the blocks behind the next panel, one thread eliminates that
 // panel, which the update of its own blocks has finished first, and shares the pieces of its
-// solves and inner updates with the threads that have finished theirs. A wide front is copied
-// into the grouped layout and back: there each panel lies in place and updates a group of
-// blocks with one dgemm per block on the group's diagonal square and one of the group's width
-// below it. On a team a wide front is one call, its copy in first: each group takes the updates
+// solves and inner updates with the threads that have finished theirs. A wide front is moved
+// into the grouped layout and back (on one thread within its own storage, on a team into a
+// copy): there each panel lies in place and updates a group of blocks with one dgemm per block
+// on the group's diagonal square and one of the group's width below it. On a team a wide front
+// is one call, its copy in first: each group takes the updates
 // from the panels in order as soon as a panel is eliminated, the next panel is eliminated as
 // soon as its own group is updated (with the threads that wait meanwhile), and the copy back
 // follows each panel.
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <thread>
 
@@ -34,7 +36,7 @@ constexpr Int4 kBlock = 64;
 
 // A front seen block by block: block b (1-based) starts at B[b] and holds the rows from its
 // first column down, with leading dimension N - BLK(b) + 1 in the blocked layout, or LD[b] in
-// the grouped copy of a wide front (whose groups end at blocks GROUPEND[b]).
+// the grouped layout of a wide front (whose groups end at blocks GROUPEND[b]).
 struct BlockedFront {
   Int4 N;
   const Int4* BLK;
@@ -423,6 +425,28 @@ void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT
   }
 }
 
+// Last block of the group of a wide front that starts at block A: the panel of pivot blocks
+// A.. as the elimination cuts them (A <= NPB), else the update blocks A.. up to kQfxWideGroup
+// columns (of blocks up to KT).
+Int4 wideGroupEnd(const BlockedFront& f, Int4 a, Int4 NPB, Int4 KT) {
+  if (a <= NPB) return panelEnd(f, a, NPB);
+  Int4 b = a;
+  while (b < KT && f.BLK[b + 1] - f.BLK[a - 1] <= kQfxWideGroup) ++b;
+  return b;
+}
+
+// Points blocks A..B (one group) of the grouped layout at the column-major rectangle R of the
+// rows from block A's first column down.
+void placeGroup(const BlockedFront& f, Int4 a, Int4 b, Real* R, QfxEliminationWork& W) {
+  const Int ld = f.rows(a), s = f.first(a);
+  for (Int4 c = a; c <= b; ++c) {
+    const Int o = f.first(c) - s;
+    W.grouped[std::size_t(c)] = R + o * ld + o;
+    W.leading[std::size_t(c)] = int(ld);
+    W.groupEnd[std::size_t(c)] = b;
+  }
+}
+
 // Lays out the grouped copy of blocks 1..KT of front F in WORK.wide: the panels of pivot
 // blocks 1..NPB as the elimination cuts them, then groups of update blocks up to kQfxWideGroup
 // columns, each group a column-major rectangle of the rows from its first column down. False
@@ -431,22 +455,53 @@ bool groupFront(const BlockedFront& f, Int4 NPB, Int4 KT, QfxEliminationWork& W)
   if (!W.wide) return false;
   Int used = 0;
   for (Int4 a = 1; a <= KT;) {
-    Int4 b = a;
-    if (a <= NPB) {
-      b = panelEnd(f, a, NPB);
-    } else {
-      while (b < KT && f.BLK[b + 1] - f.BLK[a - 1] <= kQfxWideGroup) ++b;
-    }
-    const Int ld = f.rows(a), s = f.first(a);
-    if (used + ld * (f.BLK[b] - s) > W.wideWords) return false;
-    for (Int4 c = a; c <= b; ++c) {
-      const Int o = f.first(c) - s;
-      W.grouped[std::size_t(c)] = W.wide + used + o * ld + o;
-      W.leading[std::size_t(c)] = int(ld);
-      W.groupEnd[std::size_t(c)] = b;
-    }
-    used += ld * (f.BLK[b] - s);
+    const Int4 b = wideGroupEnd(f, a, NPB, KT);
+    const Int words = f.rows(a) * (f.BLK[b] - f.first(a));
+    if (used + words > W.wideWords) return false;
+    placeGroup(f, a, b, W.wide + used, W);
+    used += words;
     a = b + 1;
+  }
+  return true;
+}
+
+// Lays out the groups of front F (as groupFront) in the front's own storage. A group's
+// rectangle holds its blocked words and the triangles above its later blocks' first columns,
+// so each part (the pivot blocks, the update blocks) needs that much room more: the last
+// groups of a part, the fewest that leave it, go to the panels' work area, and the part's
+// other groups take the rectangles that end where its blocked words end, one behind the
+// other. Each word then lies at or above its blocked place, so the front moves into the layout
+// last word first and back first word first (moveBlocks), with no memory beside it but the
+// few rows of those last groups. False when they do not fit in the work area.
+bool groupInPlace(const BlockedFront& f, Int4 NPB, Int4 KT, QfxEliminationWork& W) {
+  const Int room = 2 * std::max<Int>(W.maxfrt, 1) * kQfxPanelWidth;
+  std::vector<Int4>& first = W.groupFirst;  // first blocks of the groups of a part
+  auto rectangle = [&](std::size_t i) { return f.rows(first[i]) * (f.BLK[first[i + 1] - 1] - f.first(first[i])); };
+  auto blocked = [&](std::size_t i) {
+    const Int4 b = first[i + 1] - 1;
+    return Int(f.B[b] - f.B[first[i]]) + f.rows(b) * f.width(b);
+  };
+  Int used = 0;  // words of the work area taken
+  for (Int4 p0 = 1; p0 <= KT; p0 = NPB + 1) {
+    const Int4 p1 = p0 <= NPB ? NPB : KT;
+    std::size_t m = 0;
+    for (Int4 a = p0; a <= p1; a = wideGroupEnd(f, a, NPB, KT) + 1) first[m++] = a;
+    first[m] = p1 + 1;
+    Int extra = 0, end = 0;
+    for (std::size_t i = 0; i < m; ++i) extra += rectangle(i) - blocked(i), end += blocked(i);
+    // The last groups, as many as the others' extra room needs.
+    std::size_t t = m;
+    for (Int freed = 0; extra > freed;) --t, freed += blocked(t), extra -= rectangle(t) - blocked(t);
+    for (std::size_t i = t; i < m; ++i) {
+      if (used + rectangle(i) > room) return false;
+      placeGroup(f, first[i], first[i + 1] - 1, W.area.get() + used, W);
+      used += rectangle(i);
+    }
+    for (std::size_t i = t; i-- > 0;) {
+      end -= rectangle(i);
+      placeGroup(f, first[i], first[i + 1] - 1, f.B[p0] + end, W);
+    }
+    if (p1 == KT) break;
   }
   return true;
 }
@@ -463,6 +518,23 @@ void copyBlocks(const BlockedFront& from, const BlockedFront& to, Int4 KT, QfxFr
   auto block = [&](Int k) { copyBlock(from, to, Int4(k + 1)); };
   if (team && team->size() > 1) return team->run(KT, block);
   for (Int k = 0; k < KT; ++k) block(k);
+}
+
+// Moves blocks 1..KT of a front between its blocked layout and the grouped layout of
+// groupInPlace, which overlap: into it (BACK false) column by column from the last word on,
+// since every word goes to its place or above (a part's last groups, which go to the work
+// area, first); back (BACK true) from the first word on.
+void moveBlocks(const BlockedFront& from, const BlockedFront& to, Int4 KT, bool back) {
+  auto column = [&](Int4 b, Int j) {
+    std::memmove(to.B[b] + j * to.ld(b), from.B[b] + j * from.ld(b), std::size_t(from.rows(b)) * sizeof(Real));
+  };
+  if (back) {
+    for (Int4 b = 1; b <= KT; ++b)
+      for (Int j = 0; j < from.width(b); ++j) column(b, j);
+    return;
+  }
+  for (Int4 b = KT; b >= 1; --b)
+    for (Int j = from.width(b) - 1; j >= 0; --j) column(b, j);
 }
 
 // Rows of a piece of a shared update of a wide front (a multiple of 64).
@@ -598,16 +670,23 @@ void frontFactor(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, Int4 NB, const Int4* BL
   }
   const BlockedFront f{N, BLK, WORK.blocks.data()};
   const Int4 KT = UPDATE ? NB : NPB;
-  if (ldlt || N < kQfxWideOrder || (2 * NCOL < N && NCOL < kQfxWideOrder) || !groupFront(f, NPB, KT, WORK))
+  const bool wide = !ldlt && !WORK.blockedLayout && N >= kQfxWideOrder && (2 * NCOL >= N || NCOL >= kQfxWideOrder);
+  const bool team = WORK.team && WORK.team->size() > 1;
+  // One thread groups the front in its own storage; a team, whose tasks copy blocks while
+  // others eliminate, in the copy beside it where the limit leaves room for one.
+  const bool inPlace = wide && !team && groupInPlace(f, NPB, KT, WORK);
+  if (!inPlace && !(wide && groupFront(f, NPB, KT, WORK)))
     return eliminateBlocks(ldlt, f, 1, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
   const BlockedFront g{N, BLK, WORK.grouped.data(), WORK.leading.data(), WORK.groupEnd.data()};
-  if (WORK.team && WORK.team->size() > 1) {
+  if (team) {
     const OneBlasThread blas(true);
     return eliminateWideOnTeam(f, g, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
   }
-  copyBlocks(f, g, KT, WORK.team);
+  if (inPlace) moveBlocks(f, g, KT, false);
+  else copyBlocks(f, g, KT, WORK.team);
   eliminateBlocks(false, g, 1, NPB, KT, DIAG, PIVCHK, WORK, KINFO);
-  copyBlocks(g, f, KT, WORK.team);
+  if (inPlace) moveBlocks(g, f, KT, true);
+  else copyBlocks(g, f, KT, WORK.team);
 }
 
 void line(Int unit, const std::string& text) {
@@ -634,7 +713,7 @@ bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT, Int SPAR
   auto groupedWords = [](Int n) { return n >= kQfxWideOrder ? n * (n + 1) / 2 + n * kQfxPanelWidth : Int(0); };
   const Int wanted = SPARE >= groupedWords(MAXFRT) ? groupedWords(MAXFRT) : 0;
   if (MAXFRT <= WORK.maxfrt && WORK.wideWords >= wanted) {
-    // Sized already; the grouped copy is used only where the limit leaves room for it.
+    // Sized already; the grouped copy (on a team) is used only where the limit leaves room for it.
     WORK.wide = wanted > 0 ? WORK.area.get() : nullptr;
     return true;
   }
@@ -643,7 +722,7 @@ bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT, Int SPAR
     const std::size_t panels = 2 * n * kQfxPanelWidth;
     std::size_t wide = std::size_t(wanted);
     WORK.area.reset(allocateReals(std::max(panels, wide)));
-    // Without memory for the grouped copy, fronts are eliminated in their blocked layout.
+    // Without memory for the grouped copy, a team eliminates fronts in their blocked layout.
     if (!WORK.area && wide > panels) WORK.area.reset(allocateReals(panels)), wide = 0;
     WORK.block.reset(allocateReals(n * kBlock));
     if (!WORK.area || !WORK.block) throw std::bad_alloc();

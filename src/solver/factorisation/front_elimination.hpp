@@ -10,10 +10,12 @@
 // A Cholesky front on a team eliminates the next panel on one thread while the others update
 // the blocks behind it from the current one (every block's updates keep their order); the
 // threads that run out of work meanwhile take pieces of that panel's solves and updates. A
-// large Cholesky front made mostly of pivots, or of many, is eliminated in a grouped copy
+// large Cholesky front made mostly of pivots, or of many, is eliminated in a grouped layout
 // (kQfxWideOrder), where each panel updates a group of blocks with one wide dgemm, to the same
-// bits; on a team its copy in, its panels and its copy back go in one call whose tasks each
-// wait only for the words they read.
+// bits: on one thread the front is regrouped in its own storage (the last groups of its pivot
+// and update parts in the panels' area), so that it takes no memory beside it; on a team in a
+// copy, whose copy in, panels and copy back go in one call whose tasks each wait only for the
+// words they read.
 // The work areas (QfxEliminationWork) are sized once from the largest front before the
 // factorisation starts; nothing is allocated here.
 #pragma once
@@ -37,13 +39,13 @@ constexpr Int4 kQfxPanelBlocks = 3;
 constexpr Int4 kQfxPanelWidth = (kQfxPanelBlocks + 3) * 64;
 
 // Cholesky fronts of at least this order whose pivots are at least half of it or at least this
-// many (the root and the fronts like it, where every word of the copy takes many panels'
-// updates) are eliminated in a work area where the columns of every panel, and of every group
+// many (the root and the fronts like it, where every word of the layout takes many panels'
+// updates) are eliminated in a layout where the columns of every panel, and of every group
 // of up to kQfxWideGroup update columns, lie in one column-major rectangle (rows from the
 // group's first column down): a panel then updates each group with one wide dgemm below the
 // group's diagonal square, so that BLAS packs the panel once per group instead of once per
 // 64-column block. (Fronts with fewer pivots gain less from the packing saved, which grows
-// with the panels, than the copy in and out costs, which grows with the front.)
+// with the panels, than moving the front in and out costs, which grows with the front.)
 constexpr Int4 kQfxWideOrder = 1024;
 constexpr Int4 kQfxWideGroup = 256;
 static_assert(kQfxWideGroup <= kQfxPanelWidth, "a group of update columns is at most a panel wide");
@@ -51,10 +53,11 @@ static_assert(kQfxWideGroup <= kQfxPanelWidth, "a group of update columns is at 
 // Work areas of the elimination of fronts up to order MAXFRT.
 struct QfxEliminationWork {
   // One large area (memory kept from the last factorisation is reused) holds the two panels
-  // and, in its place when MAXFRT reaches kQfxWideOrder, the grouped copy of a wide front: a
+  // and, in its place when MAXFRT reaches kQfxWideOrder, the grouped copy of a wide front on a
+  // team (on one thread the last groups of a wide front regrouped in place): a
   // front uses the one or the other. Its words are written before they are read and are not
   // cleared when reserved, so that pages no front uses (the L·D panel in a Cholesky
-  // factorisation on one thread) are never touched.
+  // factorisation on one thread, the copy on one thread) are never touched.
   LargeReals area;
   Real* panel = nullptr;   // MAXFRT x kQfxPanelWidth each: L and L·D side by side (a Cholesky
   Real* scaled = nullptr;  // front on a team: the current and the next panel's L)
@@ -67,17 +70,21 @@ struct QfxEliminationWork {
   std::vector<Real*> grouped;       // start of every block in the grouped copy (wide fronts)
   std::vector<int> leading;         // leading dimension of every block in the grouped copy
   std::vector<Int4> groupEnd;       // last block of the group of every block (wide fronts)
-  std::vector<Int4> groupFirst;     // first block of each group of a shared wide update
+  std::vector<Int4> groupFirst;     // first block of each group of a shared wide update, or of
+                                    // a part of a front regrouped in place
   std::vector<Int> pieceStart;      // first piece of each target block of a shared update
   std::vector<Int> shareStart;      // the same for a panel eliminated within a team call
   std::vector<Int> stepStart;       // first task of each panel of a wide front on a team
   std::unique_ptr<std::atomic<Int>[]> groupDone;  // updates done per group (wide front, team)
   QfxFrontTeam* team = nullptr;     // the team that shares large eliminations, or null
+  // Every front in its blocked layout (the reference that the grouped layouts give to the bit).
+  bool blockedLayout = false;
   Int maxfrt = -1;
 };
 // Sizes WORK for fronts up to order MAXFRT; false when memory cannot be had. SPARE: the words
 // the memory limit leaves beside the factor and the stacks, which the grouped copy of a wide
-// front may take; with fewer than it needs every front is eliminated in its blocked layout.
+// front on a team may take; with fewer than it needs a team eliminates every front in its
+// blocked layout.
 bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT, Int SPARE = 0);
 
 // Blocked partial factorisations of a front held whole: FACTOR (positions 1..DPOS(NCOL+1)-1),
