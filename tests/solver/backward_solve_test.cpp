@@ -827,6 +827,32 @@ TEST_F(BackwardSolve, BlockRoutines) {
         std::vector<Real> G5(std::size_t(5 * nrhs));
         EXPECT_FALSE(copyInterleavedRows(5, five, X.data(), 10, nrhs, G5.data())) << "row " << bad << " at " << at;
       }
+    // Fifteen rows (one vector: a check of eight and of four rows a pass and three behind them),
+    // the rows gathered where the row-by-row copy puts them, and the bad row at each place
+    // refused.
+    {
+      Int4 fifteen[15];
+      for (std::size_t j = 0; j < 15; ++j) fifteen[j] = Int4(1 + (j * 7) % 10);
+      std::vector<Real> G15(std::size_t(15 * nrhs), 0.0), want15(G15.size());
+      for (std::size_t j = 0; j < 15; ++j)
+        for (std::size_t c = 0; c < std::size_t(nrhs); ++c)
+          want15[j * nrhs + c] = X[std::size_t(fifteen[j] - 1) * nrhs + c];
+      EXPECT_TRUE(copyInterleavedRows(15, fifteen, X.data(), 10, nrhs, G15.data()));
+      // The check alone: every row within the limit, one past it, a limit below 1, no rows.
+      EXPECT_TRUE(rowsWithin(15, fifteen, 10));
+      EXPECT_FALSE(rowsWithin(15, fifteen, 9));
+      EXPECT_FALSE(rowsWithin(15, fifteen, -3));
+      EXPECT_TRUE(rowsWithin(0, fifteen, -3));
+      EXPECT_EQ(G15, want15);
+      for (const Int4 bad : {Int4(11), Int4(0), Int4(-2000000000)})
+        for (std::size_t at = 0; at < 15; ++at) {
+          Int4 rows15[15];
+          std::copy(fifteen, fifteen + 15, rows15);
+          rows15[at] = bad;
+          EXPECT_FALSE(copyInterleavedRows(15, rows15, X.data(), 10, nrhs, G15.data()))
+              << "row " << bad << " at " << at << " of 15";
+        }
+    }
   }
   // The row-interleaved copy of 70 rows (past one 64-row group) of columns 7 apart and back:
   // XR((e-1)*NRHS + i) = X(e, i); with one vector the copy is the column itself, the words

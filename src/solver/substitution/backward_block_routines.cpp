@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "deps/blas_lapack.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
@@ -102,34 +103,43 @@ void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, I
   }
 }
 
+bool rowsWithin(Int4 N, const Int4* POS, Int LIMIT) {
+  using Rows = std::uint32_t __attribute__((vector_size(4 * sizeof(std::uint32_t))));
+  const std::uint32_t top = std::uint32_t(std::clamp<Int>(LIMIT, 0, Int(UINT32_MAX)));
+  Rows outside = {0, 0, 0, 0};
+  Int4 j = 0;
+  for (; j + 8 <= N; j += 8) {
+    Rows a, b;
+    std::memcpy(&a, POS + j, sizeof a);
+    std::memcpy(&b, POS + j + 4, sizeof b);
+    outside |= Rows(a - 1u >= top) | Rows(b - 1u >= top);
+  }
+  for (; j + 4 <= N; j += 4) {
+    Rows a;
+    std::memcpy(&a, POS + j, sizeof a);
+    outside |= Rows(a - 1u >= top);
+  }
+  std::uint32_t any = outside[0] | outside[1] | outside[2] | outside[3];
+  for (; j < N; ++j) any |= std::uint32_t(std::uint32_t(POS[j] - 1) >= top);
+  return any == 0;
+}
+
 namespace {
 
-// copyInterleavedRows for one vector (one word a row): a plain indexed gather without a branch.
-// A row outside 1..LIMIT reads the last row instead, and the copy reports failure; the largest
-// row seen and the clamped index each cost a compare and a conditional move, where a select on
-// a per-row flag cost a branch and more. Not inlined: on its own the loop keeps every pointer
-// in a register.
+// copyInterleavedRows for one vector (one word a row): the rows checked first (rowsWithin), so
+// that a row outside 1..LIMIT is never read and the gather itself is a plain indexed copy of
+// four rows a loop pass. Not inlined: on its own the loop keeps every pointer in a register.
 [[gnu::noinline]] bool copyOneWordRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Real* __restrict__ G) {
   if (N < 1) return true;
-  if (LIMIT < 1) return false;
-  const std::uint32_t last = std::uint32_t(std::min<Int>(LIMIT, Int(UINT32_MAX))) - 1;
-  std::uint32_t largest = 0;
+  if (LIMIT < 1 || !rowsWithin(N, POS, LIMIT)) return false;
+  const Real* x = X - 1;
   Int4 j = 0;
-  // Four rows a loop pass, their largest row taken as a pair of pairs: the loop's count and
-  // branch are paid once for four words.
   for (; j + 4 <= N; j += 4) {
-    const std::uint32_t r0 = std::uint32_t(POS[j] - 1), r1 = std::uint32_t(POS[j + 1] - 1),
-                        r2 = std::uint32_t(POS[j + 2] - 1), r3 = std::uint32_t(POS[j + 3] - 1);
-    largest = std::max(largest, std::max(std::max(r0, r1), std::max(r2, r3)));
-    G[j] = X[std::min(r0, last)], G[j + 1] = X[std::min(r1, last)];
-    G[j + 2] = X[std::min(r2, last)], G[j + 3] = X[std::min(r3, last)];
+    const Real a = x[POS[j]], b = x[POS[j + 1]], c = x[POS[j + 2]], d = x[POS[j + 3]];
+    G[j] = a, G[j + 1] = b, G[j + 2] = c, G[j + 3] = d;
   }
-  for (; j < N; ++j) {
-    const std::uint32_t r = std::uint32_t(POS[j] - 1);
-    largest = std::max(largest, r);
-    G[j] = X[std::min(r, last)];
-  }
-  return largest <= last;
+  for (; j < N; ++j) G[j] = x[POS[j]];
+  return true;
 }
 
 }  // namespace

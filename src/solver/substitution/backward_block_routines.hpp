@@ -33,6 +33,9 @@ void gatherInterleavedRows(Int4 NCOLS, Int4 NROWS, Int4 K, const Int4* POS, Real
 // after the other (nothing when K < 1).
 void scatterInterleavedRows(Int4 K, Int4 N, const Int4* ROWS, const Real* SRC, Int LDS, Real* X,
                             Int4 NRHS);
+// Whether every POS(j), j < N, lies in 1..LIMIT (none does when LIMIT < 1): one pass without
+// early exit, eight rows a loop pass as two vectors of four.
+bool rowsWithin(Int4 N, const Int4* POS, Int LIMIT);
 // G((j-1)*NRHS + c) = X(c, POS(j)) for j = 1..N, c = 1..NRHS: whole rows of the row-interleaved
 // X (rows 1..LIMIT) one after the other (G is the transposed block of those rows, leading
 // dimension NRHS). False, G partly written, when some POS(j) lies outside 1..LIMIT.

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <new>
 #include <vector>
@@ -109,23 +108,8 @@ struct Sweep {
 
   Int4 XLINDX(Int js) const { return tree.XLINDX(Int4(js)); }
   const Int4* rowList(Int js) const { return fac.LINDX.p + (XLINDX(js) - 1); }
-  // Whether rows FROM..TO-1 (0-based) of JS's row list are all equations 1..NEQ: one pass
-  // without early exit, four rows a vector.
-  bool rowsAreEquations(Int js, Int4 from, Int4 to) const {
-    using Rows = std::uint32_t __attribute__((vector_size(4 * sizeof(std::uint32_t))));
-    const Int4* rows = rowList(js);
-    const std::uint32_t top = std::uint32_t(NEQ);
-    Rows outside = {0, 0, 0, 0};
-    Int4 j = from;
-    for (; j + 4 <= to; j += 4) {
-      Rows r;
-      std::memcpy(&r, rows + j, sizeof r);
-      outside |= Rows(r - 1u >= top);
-    }
-    std::uint32_t any = outside[0] | outside[1] | outside[2] | outside[3];
-    for (; j < to; ++j) any |= std::uint32_t(std::uint32_t(rows[j] - 1) >= top);
-    return any == 0;
-  }
+  // Whether rows FROM..TO-1 (0-based) of JS's row list are all equations 1..NEQ.
+  bool rowsAreEquations(Int js, Int4 from, Int4 to) const { return rowsWithin(to - from, rowList(js) + from, NEQ); }
 
   bool fail(Int code, Int4 mmf = 0, const char* name = nullptr) {
     if (name) QFX_TRACEBACK_PUSH(*TRACE, mmf, name);
