@@ -52,12 +52,14 @@ struct Run {
   std::unique_ptr<Int[]> words;
 };
 // Items kept for one matrix-data file: TARGET (0 none) from item FIRST on, SIZE of them in
-// AREA (kDataRunWords of room, a large area: null until the first items come).
+// AREA (kDataRunWords of room, a large area: null until the first items come); the room up to
+// item AHEAD (a multiple of a cache line's items) has been asked into the cache.
 struct DataRun {
   Int target = 0;
   Int first = 0;
   std::size_t size = 0;
   Real* area = nullptr;
+  std::size_t ahead = 0;
 };
 // Words of control-data array IA taken in one piece and handed out from NEXT on, END the
 // array's allocation pointer after the piece.
@@ -219,6 +221,7 @@ bool writeDataRun(DataRun& r, std::size_t n) {
   r.area = next;
   r.first += static_cast<Int>(n);
   r.size -= n;
+  r.ahead = 0;
   return safe.IERR() >= 0;
 }
 
@@ -493,6 +496,20 @@ bool continuesRun(const Run& r, Int IA, Int at, Int n) {
   return keepData(file, address, nw, rows == ld ? data : nullptr, put) ? address : 0;
 }
 
+// Items of a run's room asked into the cache ahead of its end, and the items of a cache line.
+constexpr std::size_t kRoomAheadItems = 512, kLineItems = 64 / sizeof(Real);
+
+// Asks the cache for the lines of run R's room up to kRoomAheadItems past its end that it has
+// not asked for yet, to be written: the area comes back from the writer long out of the cache,
+// and the element loops' small blocks would otherwise wait for each line they append to. Only
+// a hint; no word changes.
+[[gnu::always_inline]] inline void askRoomAhead(DataRun& r) {
+  const std::size_t want = std::min(r.size + kRoomAheadItems, kDataRunWords) / kLineItems * kLineItems;
+  for (std::size_t k = std::max(r.ahead, r.size / kLineItems * kLineItems); k < want; k += kLineItems)
+    __builtin_prefetch(r.area + k, 1, 3);
+  r.ahead = std::max(r.ahead, want);
+}
+
 // writeBlock of the ROWS x COLS block whose column c lies at DATA + c LD on IFILE under an open
 // batch (a block of fewer rows than LD fitting a data run): where it continues the data run kept
 // for the file, which has room for it, it is appended to it in place (as keepData appends it),
@@ -511,6 +528,7 @@ bool continuesRun(const Run& r, Int IA, Int at, Int n) {
       r->size + static_cast<std::size_t>(nw) <= kDataRunWords) {
     putBlock(r->area + r->size, data, rows, cols, ld);
     r->size += static_cast<std::size_t>(nw);
+    askRoomAhead(*r);
     return address;
   }
   return keepBlockApart(file, address, rows, cols, data, ld);
