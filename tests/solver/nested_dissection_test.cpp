@@ -8,15 +8,20 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "common/hex8_cube.hpp"
 #include "common/temporary_folder.hpp"
 #include "deps/metis_adapter.hpp"
+#include "ordering_fixture.hpp"
 #include "platform/units.hpp"
 #include "solver/calls/solver_state.hpp"
+#include "solver/ordering/graph_and_sort_utilities.hpp"
 #include "solver/ordering/nested_dissection_entry.hpp"
+#include "solver/ordering/node_adjacency_graph.hpp"
 
 namespace pelmox {
 namespace {
@@ -197,6 +202,47 @@ TEST(NestedDissection, MeshGraphsAreOrderedAboutAsWellAsByMetis) {
     const long ours = factorEntries(g, o.perm), metis = factorEntries(g, mperm);
     EXPECT_LE(double(ours), c.most * double(metis)) << "ours " << ours << " METIS " << metis;
   }
+}
+
+// The node graph of the clamped HEX8 cube of edge 34 (35 x 35 x 34 nodes of three equations,
+// all 26 neighbours, each list in the order its elements meet it) as the renumbering builds it.
+// Its lightest balanced separator is one plane of 35 x 34 nodes, each half's one of 34 x 17
+// and each quarter's one of 17 x 17: these large separators give most of the factor's flops,
+// and the refinement of a separator must climb long enough to reach the planes (a climb that
+// gives up after 300 idle moves leaves one half split by 714 nodes instead of 578).
+TEST(NestedDissection, TopSeparatorsOfTheLargeCubeArePlanes) {
+  const auto cube = testing::makeHex8Cube(34);
+  testing::Lists l = testing::makeLists({cube.nnode, cube.elements, cube.equations});
+  Int4 nadj = 0;
+  std::vector<Int4> mark(std::size_t(l.nnode));
+  QFX_COUNT_NEIGHBOURS(l.nnode, l.nelem, l.nelnod, l.XELNOD.data(), l.ELNOD.data(),
+                       l.XNODEL.data(), l.NODEL.data(), nadj, mark.data());
+  Grid g(1);
+  g.n = l.nnode;
+  g.xadj.assign(std::size_t(g.n) + 1, 0);
+  g.adjncy.assign(std::size_t(nadj), 0);
+  g.vwgt.assign(std::size_t(g.n), 0);
+  QFX_BUILD_NODE_GRAPH(l.nnode, l.nelem, l.nelnod, l.XELNOD.data(), l.ELNOD.data(),
+                       l.XNODEL.data(), l.NODEL.data(), g.xadj.data(), g.adjncy.data(),
+                       mark.data());
+  QFX_NODE_WEIGHTS(g.n, l.XNODES.data(), g.vwgt.data());
+  resetQfxSolverState();
+  const Ordering o = order(g, kRnmOptions);
+  ASSERT_EQ(o.status, 0);
+  // A separator's nodes share their highest position (ISEP): the top one ends at N, the
+  // second side's at N - 1190, the first side's below the second side's 20,230 nodes.
+  std::map<Int4, Int4> count;
+  for (Int4 v = 0; v < g.n; ++v) ++count[o.isep[std::size_t(v) + 1]];
+  const Int4 N = g.n, top = 35 * 34, half = 34 * 17, quarter = 17 * 17;
+  const struct {
+    const char* what;
+    Int4 highest, nodes;
+  } expected[] = {{"top", N, top},
+                  {"second side's half", N - top, half},
+                  {"first side's half", (N - top) / 2, half},
+                  {"a quarter of the second side", N - top - half, quarter},
+                  {"a quarter of the first side", (N - top) / 2 - half, quarter}};
+  for (const auto& e : expected) EXPECT_EQ(count[e.highest], e.nodes) << e.what;
 }
 
 // A path of n nodes numbered in a scattered order (node of step s is (s * STRIDE) mod n + 1).

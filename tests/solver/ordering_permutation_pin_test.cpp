@@ -104,14 +104,18 @@ TEST(OrderingPermutationPin, EveryOptionKeepsItsPermutation) {
 
 // The dissection's options 3 (minimum degree of the parts beside their borders) and 41 (the
 // separators alone, then the approximate minimum fill around them) on graphs that take its
-// other paths: a cube of more than 2,000 nodes (several separators on a shared coarsening),
-// nodes of unequal weight, and graphs of two components.
+// other paths: a cube of more than 3,000 nodes (several separators on a shared coarsening), a
+// shell grid of 200 x 200 (whose splits of 2,000 to 3,000 nodes make one separator each), the
+// 125 K cube (whose top separators come from the longer climbs of a large graph's separator
+// refinement), nodes of unequal weight, and graphs of two components.
 TEST(OrderingPermutationPin, DissectionKeepsItsPermutationOnWeightedAndSplitGraphs) {
   const struct {
     const char* problem;
     Mesh mesh;
   } problems[] = {
       {"cube14", cube(14)},
+      {"cube34", cube(34)},
+      {"shell200", shellGrid(200)},
       {"cube9_weighted", weighted(cube(9))},
       {"shell24_weighted", weighted(shellGrid(24))},
       {"cube7_and_shell12", disconnected(cube(7), shellGrid(12))},
@@ -120,6 +124,10 @@ TEST(OrderingPermutationPin, DissectionKeepsItsPermutationOnWeightedAndSplitGrap
   const Pin pins[] = {
       {"cube14", 3, 0xcc281bfbaf61dc54ULL},
       {"cube14", 41, 0xe964340f355cf758ULL},
+      {"cube34", 3, 0xa242f77ea326f832ULL},
+      {"cube34", 41, 0x1402a2b3c9f6a74cULL},
+      {"shell200", 3, 0xc2198d8d4d3b9bf4ULL},
+      {"shell200", 41, 0x12c5e1b4b8585758ULL},
       {"cube9_weighted", 3, 0x72d5f74d6791c08bULL},
       {"cube9_weighted", 41, 0x5813c6597a7160a9ULL},
       {"shell24_weighted", 3, 0x84f34be732553dceULL},

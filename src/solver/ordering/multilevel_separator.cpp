@@ -17,10 +17,23 @@ constexpr int kInitialPasses = 10;     // refinement passes of a grown separator
 constexpr int kLevelPasses = 10;       // refinement passes on each finer level
 constexpr int kCutPasses = 4;
 constexpr double kCutBalance = 1.05;   // a side of a bisection weighs at most this x half
-constexpr Int4 kRepeatFrom = 2000;    // graphs from this size get several separators
+// Graphs from this size get several separators. Below it the separators are short, give little
+// of the factor's flops and the best of several is seldom much lighter: one separator each
+// there pays for the longer climbs of the large graphs' refinement (below).
+constexpr Int4 kRepeatFrom = 3000;
 constexpr std::size_t kSharedLevels = 4;  // ... made below this many shared levels
 constexpr std::size_t kSeparatorLevels = 1;  // levels above the graph where the cut turns separator
 constexpr int kInitialTries = 4;       // separators grown on a coarsest graph          // edge-cut refinement passes of a grown bisection
+// A separator refinement pass stops after twice the separator's count of moves in a row that
+// bring nothing better, at least kIdleLeast, and at most kIdleMost on a graph of fewer than
+// kLongClimbFrom vertices, kIdleMostLarge on a larger one. The top splits of a large 3-D mesh,
+// whose separators of 500 nodes and more give most of the factor's flops, need the longer
+// climb to reach a plane (300 leaves one half of the 125 K cube split by 714 nodes instead of
+// 578); on the many smaller splits it finds little and costs time.
+constexpr Int4 kIdleLeast = 25;
+constexpr Int4 kIdleMost = 300;
+constexpr Int4 kIdleMostLarge = 400;
+constexpr Int4 kLongClimbFrom = 15000;
 
 template <class V>
 void ensure(V& v, std::size_t n) {
@@ -676,7 +689,8 @@ void MultilevelSeparator::refineWith(const SeparatorGraph& g, Int4* where, int p
       q[0].insert(v, weight(v) - ed[2 * v + 1]);
       q[1].insert(v, weight(v) - ed[2 * v]);
     }
-    const Int4 limit = std::min<Int4>(std::max<Int4>(2 * nsep, 25), 300);
+    const Int4 most = n >= kLongClimbFrom ? kIdleMostLarge : kIdleMost;
+    const Int4 limit = std::min<Int4>(std::max<Int4>(2 * nsep, kIdleLeast), most);
     PassBest best{pw[2], pw[0] > pw[1] ? pw[0] - pw[1] : pw[1] - pw[0]};
     Int4 nswaps = 0;
     while (!q[0].empty() || !q[1].empty()) {
