@@ -125,7 +125,7 @@ void BM_CubeSolve(benchmark::State& state) {
   ref.reset();
 #endif
   bench::resetSolver();
-  resetPartitionStore();
+  bench::releaseSolverStore();
 }
 BENCHMARK(BM_CubeSolve)
     ->Args({12, 0})->Args({20, 0})->Args({20, 1})->Args({20, 2})->Args({30, 0})->Args({30, 1})
@@ -210,7 +210,7 @@ void BM_StoredMatrixProduct(benchmark::State& state) {
   state.counters["freedoms"] = double(neq);
   if (kernels > 0.0) state.counters["ratio_to_own_blas"] = qfx / kernels;
   bench::resetSolver();
-  resetPartitionStore();
+  bench::releaseSolverStore();
 }
 BENCHMARK(BM_StoredMatrixProduct)->Arg(12)->Arg(20)->Arg(30)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -52,7 +52,7 @@ inline double lastPageFaults = 0.0;
 inline double factoriseCube(const testing::Hex8Cube& cube, const testing::HostModel& model, Real limit,
                      bool ldlt, std::vector<Int4>* order = nullptr) {
   resetSolver();
-  resetPartitionStore();
+  releaseSolverStore();
   installMetisOrder(order);
   installCubeProvider(cube);
   PslControl inst;

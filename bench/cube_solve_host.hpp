@@ -29,7 +29,7 @@ inline Real brickLoad(Int e, Int i, Int j) { return Real((e * 7 + i * 3 + j) % 1
 // INST is the started solver. False on failure.
 inline bool factorisedCube(const testing::Hex8Cube& cube, Real limit, PslControl& inst, Int4 code = 200) {
   resetSolver();
-  resetPartitionStore();
+  releaseSolverStore();
   installMetisOrder();
   installCubeProvider(cube);
   const auto stiffness = qfxHost.QFXE58;

@@ -137,7 +137,7 @@ void BM_CubeFactorisation(benchmark::State& state) {
     state.counters["cholmod_ops"] = flops;
   }
   bench::resetSolver();
-  resetPartitionStore();
+  bench::releaseSolverStore();
 }
 BENCHMARK(BM_CubeFactorisation)
     ->Args({20, 0, 1, 1})->Args({20, 0, 4, 1})->Args({30, 0, 1, 1})->Args({30, 0, 4, 1})

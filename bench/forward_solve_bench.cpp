@@ -68,7 +68,7 @@ void BM_CubeForwardSolve(benchmark::State& state) {
   ref.reset();
 #endif
   bench::resetSolver();
-  resetPartitionStore();
+  bench::releaseSolverStore();
 }
 BENCHMARK(BM_CubeForwardSolve)
     ->Args({12, 0})->Args({12, 1})->Args({12, 2})

@@ -153,7 +153,7 @@ void factorisationRows(const testing::Hex8Cube& cube, const testing::HostModel& 
     meqn = qfxState.meqn;
 #ifdef PELMOX_HAVE_CHOLMOD
     bench::resetSolver();
-    resetPartitionStore();
+    bench::releaseSolverStore();
     serial.push_back(cholmodFactorise(cube, meqn));
     bench::useThreadsOmpDefault(threads);
     omp.push_back(cholmodFactorise(cube, meqn));
@@ -161,7 +161,7 @@ void factorisationRows(const testing::Hex8Cube& cube, const testing::HostModel& 
 #endif
   }
   bench::resetSolver();
-  resetPartitionStore();
+  bench::releaseSolverStore();
 #ifdef PELMOX_HAVE_CHOLMOD
   const std::string cold = "QFX first " + fixed(qfx[0]) + " s, median " + fixed(median(qfx)) + " s";
   if (*std::min_element(serial.begin(), serial.end()) <= 0.0 || *std::min_element(omp.begin(), omp.end()) <= 0.0)
@@ -277,7 +277,7 @@ void outOfCoreRow(const testing::Hex8Cube& cube, const testing::HostModel& model
     out.push_back(o);
   }
   bench::resetSolver();
-  resetPartitionStore();
+  bench::releaseSolverStore();
   add({"out of core / in core, limit a quarter of the factor", size, threads, median(out) / median(in), 1.3, false,
        "out " + fixed(median(out)) + " s (first " + fixed(out[0]) + "), in " + fixed(median(in)) + " s"});
 }
@@ -392,7 +392,7 @@ void cubeRows(int edge, bool withCholmod) {
         for (Int nrhs : {Int(1), bench::kSolveRhs}) solveRow(setup, size, t, nrhs);
     }
     bench::resetSolver();
-    resetPartitionStore();
+    bench::releaseSolverStore();
   }
   if (withCholmod && runs("front")) {
     // The largest fronts of the cube: the root separator (a plane of nodes) and a front of half
