@@ -4,6 +4,7 @@
 // MAXSUB 42, and a buffer pool of LENGT words (4,000,000 unless given); closed and removed when
 // the object goes.
 #pragma once
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,6 +42,26 @@ inline bool openQuietMessages(const std::filesystem::path& dir) {
   return true;
 }
 
+// The folder of the storage that is open (empty while none is).
+inline std::filesystem::path& openBenchFolder() {
+  static std::filesystem::path folder;
+  return folder;
+}
+
+// Puts the dirty pages of the open storage's files on disk and drops their page cache, so that
+// the next timed step finds the files as a fresh run finds its own: no cached pages of an
+// earlier factor, which direct writes over them would first flush and invalidate.
+inline void dropBenchFileCache() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(openBenchFolder(), ec)) {
+    const int fd = ::open(e.path().c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    ::fdatasync(fd);
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+  }
+}
+
 class BenchStorage {
  public:
   static constexpr int kIwUnit = kBenchIwUnit;
@@ -49,6 +70,7 @@ class BenchStorage {
     char templ[] = "/tmp/pelmox_bench_XXXXXX";
     if (mkdtemp(templ) == nullptr) return;
     dir_ = templ;
+    openBenchFolder() = dir_;
     if (!openQuietMessages(dir_)) return;
     storageControl.LENGT() = lengt;
     Int nsf = static_cast<Int>(saveBlocks.size()), nwr = 4096;
@@ -71,6 +93,7 @@ class BenchStorage {
   }
   ~BenchStorage() {
     if (dir_.empty()) return;
+    openBenchFolder().clear();
     safe.IERR() = 0;
     MACL02(0);
     closeUnit(kIwUnit);

@@ -12,6 +12,7 @@
 
 #include "../tests/common/hex8_cube.hpp"
 #include "../tests/solver/symbolic_host_model.hpp"
+#include "bench_storage.hpp"
 #include "deps/metis_adapter.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/qfx_host_table.hpp"
@@ -29,13 +30,15 @@ inline void resetSolver() {
 }
 
 // Ends the factor before as a run ends its solve (QFX_EndSolve gives the store's file blocks
-// back) and empties the partition store: repetitions in one process then reuse the file's
-// space instead of growing it by a whole factor each time (the 250 K cube's rows reached 34 GB).
+// back), empties the partition store and drops the files' page cache: repetitions in one
+// process then reuse the file's space instead of growing it by a whole factor each time (the
+// 250 K cube's rows reached 34 GB), and each finds the file as a fresh run would.
 inline void releaseSolverStore() {
   MmfKey key{0, 0};
   Int4 mmf = 0;
   MMFCLR(key, 0, mmf);
   resetPartitionStore();
+  dropBenchFileCache();
 }
 
 // The cube as a host model: every solver node a host node of three internal freedoms.
