@@ -425,6 +425,10 @@ void eliminateBlocks(bool ldlt, const BlockedFront& f, Int4 K0, Int4 K1, Int4 KT
   }
 }
 
+// Words of the two panels (L and L·D, or the current and the next panel's L) of the work area
+// for fronts up to order MAXFRT: the room a front regrouped in place has beside it.
+Int panelAreaWords(Int MAXFRT) { return 2 * std::max<Int>(MAXFRT, 1) * kQfxPanelWidth; }
+
 // Last block of the group of a wide front that starts at block A: the panel of pivot blocks
 // A.. as the elimination cuts them (A <= NPB), else the update blocks A.. up to kQfxWideGroup
 // columns (of blocks up to KT).
@@ -474,7 +478,7 @@ bool groupFront(const BlockedFront& f, Int4 NPB, Int4 KT, QfxEliminationWork& W)
 // last word first and back first word first (moveBlocks), with no memory beside it but the
 // few rows of those last groups. False when they do not fit in the work area.
 bool groupInPlace(const BlockedFront& f, Int4 NPB, Int4 KT, QfxEliminationWork& W) {
-  const Int room = 2 * std::max<Int>(W.maxfrt, 1) * kQfxPanelWidth;
+  const Int room = panelAreaWords(W.maxfrt);
   std::vector<Int4>& first = W.groupFirst;  // first blocks of the groups of a part
   auto rectangle = [&](std::size_t i) { return f.rows(first[i]) * (f.BLK[first[i + 1] - 1] - f.first(first[i])); };
   auto blocked = [&](std::size_t i) {
@@ -719,7 +723,7 @@ bool QFX_RESERVE_ELIMINATION_WORK(QfxEliminationWork& WORK, Int MAXFRT, Int SPAR
   }
   try {
     const std::size_t n = std::size_t(std::max<Int>(MAXFRT, 1));
-    const std::size_t panels = 2 * n * kQfxPanelWidth;
+    const std::size_t panels = std::size_t(panelAreaWords(MAXFRT));
     std::size_t wide = std::size_t(wanted);
     WORK.area.reset(allocateReals(std::max(panels, wide)));
     // Without memory for the grouped copy, a team eliminates fronts in their blocked layout.
