@@ -4,6 +4,8 @@
 // out by hand (sides, positions from the far end, working sizes, chunks and merged steps).
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "qfx_test_support.hpp"
@@ -68,6 +70,131 @@ TEST_F(SolverPlan, TreesTheQueueCannotWalkAreRefused) {
   p = plan(1, 2, {1, 3}, {1, 2, 3}, {2, 1, 1}, {1, 2, 3});
   EXPECT_EQ(p.ierr, -1);
   EXPECT_TRUE(contains(print_.fresh(), "*** Error from QFXBS1"));
+}
+
+// A tree of NS supernodes for the queue, numbered children before parents: supernode s's parent
+// drawn above s (every seventh one a root, the last always), front orders 1..6, groups of one to
+// three consecutive supernodes; the same for the same SEED.
+struct QueueTree {
+  Int4 NS = 0;
+  std::vector<Int4> GRPSUP, XCHILD, CHILD, XLINDX;
+};
+QueueTree queueTree(Int4 ns, unsigned seed) {
+  QueueTree t;
+  t.NS = ns;
+  unsigned x = seed;
+  auto draw = [&x](Int4 n) { return Int4((x = x * 1103515245u + 12345u) >> 16) % n; };
+  std::vector<Int4> parent(std::size_t(ns) + 1, 0);
+  for (Int4 s = 1; s < ns; ++s) parent[std::size_t(s)] = s % 7 == 0 ? 0 : s + 1 + draw(std::min<Int4>(ns - s, 4));
+  std::vector<Int4> roots;
+  t.XCHILD.assign(1, 1);
+  for (Int4 p = 1; p <= ns; ++p) {
+    for (Int4 s = 1; s < p; ++s)
+      if (parent[std::size_t(s)] == p) t.CHILD.push_back(s);
+    t.XCHILD.push_back(Int4(t.CHILD.size()) + 1);
+    if (parent[std::size_t(p)] == 0) roots.push_back(-p);
+  }
+  t.CHILD.insert(t.CHILD.end(), roots.begin(), roots.end());
+  t.CHILD.push_back(Int4(roots.size()));
+  t.XLINDX.assign(1, 1);
+  for (Int4 s = 1; s <= ns; ++s) t.XLINDX.push_back(t.XLINDX.back() + 1 + draw(6));
+  t.GRPSUP.assign(1, 1);
+  while (t.GRPSUP.back() <= ns) t.GRPSUP.push_back(std::min<Int4>(ns + 1, t.GRPSUP.back() + 1 + draw(3)));
+  return t;
+}
+
+// The kept queue against QFX_BFS_QUEUE made afresh: every word of every result, the kept one
+// written over arrays filled with another value.
+TEST_F(SolverPlan, KeptBreadthFirstQueueGivesTheQueueMadeAfresh) {
+  struct Case {
+    const char* name;
+    QueueTree tree;
+    Int4 nrhs;
+  };
+  const QueueTree chain3{3, {1, 3, 4}, {1, 1, 2, 3}, {1, 2, -3, 1}, {1, 4, 6, 7}};
+  const std::vector<Case> cases = {
+      {"chain of three, one vector", chain3, 1},
+      {"chain of three, two vectors", chain3, 2},
+      {"forest of 40, one vector", queueTree(40, 7u), 1},
+      {"forest of 300, three vectors", queueTree(300, 11u), 3},
+  };
+  auto kept = [](const QueueTree& t, Int4 nrhs, QfxKeptBfsQueue& k) {
+    Plan p;
+    p.bfsq.assign(std::size_t(t.NS), 77), p.snpar = p.snside = p.grpmark = p.bfsq;
+    p.snpos.assign(std::size_t(t.NS), 77);
+    keptBfsQueue(nrhs, t.NS, Int4(t.GRPSUP.size()) - 1, t.GRPSUP.data(), t.XCHILD.data(), t.CHILD.data(),
+                 t.XLINDX.data(), kSolverUnit, p.max0, p.max1, p.bfsq.data(), p.snpar.data(), p.snside.data(),
+                 p.snpos.data(), p.grpmark.data(), p.ierr, k);
+    return p;
+  };
+  auto expectSame = [](const Plan& a, const Plan& b, const std::string& what) {
+    EXPECT_EQ(a.ierr, b.ierr) << what;
+    EXPECT_EQ(a.bfsq, b.bfsq) << what;
+    EXPECT_EQ(a.snpar, b.snpar) << what;
+    EXPECT_EQ(a.snside, b.snside) << what;
+    EXPECT_EQ(a.snpos, b.snpos) << what;
+    EXPECT_EQ(a.grpmark, b.grpmark) << what;
+    EXPECT_EQ(a.max0, b.max0) << what;
+    EXPECT_EQ(a.max1, b.max1) << what;
+  };
+  for (const Case& c : cases) {
+    const QueueTree& t = c.tree;
+    const Plan fresh = plan(c.nrhs, t.NS, t.GRPSUP, t.XCHILD, t.CHILD, t.XLINDX);
+    ASSERT_EQ(fresh.ierr, 0) << c.name;
+    QfxKeptBfsQueue k;
+    expectSame(kept(t, c.nrhs, k), fresh, std::string(c.name) + ", made");
+    EXPECT_EQ(k.NSUPER, t.NS) << c.name << ": the plan is kept";
+    expectSame(kept(t, c.nrhs, k), fresh, std::string(c.name) + ", kept");
+    // Another vector count, a front order changed, a child list reordered: made anew.
+    expectSame(kept(t, c.nrhs + 1, k), plan(c.nrhs + 1, t.NS, t.GRPSUP, t.XCHILD, t.CHILD, t.XLINDX),
+               std::string(c.name) + ", another vector count");
+    QueueTree wider = t;
+    for (std::size_t s = 2; s < wider.XLINDX.size(); ++s) wider.XLINDX[s] += 1;
+    expectSame(kept(wider, c.nrhs, k), plan(c.nrhs, t.NS, t.GRPSUP, t.XCHILD, t.CHILD, wider.XLINDX),
+               std::string(c.name) + ", a wider front");
+    QueueTree swapped = t;
+    const Int4 last = Int4(swapped.CHILD.size()) - 1, nroot = swapped.CHILD[std::size_t(last)];
+    std::reverse(swapped.CHILD.begin() + (last - nroot), swapped.CHILD.begin() + last);
+    expectSame(kept(swapped, c.nrhs, k), plan(c.nrhs, t.NS, t.GRPSUP, t.XCHILD, swapped.CHILD, t.XLINDX),
+               std::string(c.name) + ", the roots in another order");
+  }
+}
+
+// A queue that fails, or whose groups leave supernodes without a mark, is never kept: each call
+// makes it (and prints the failure) again.
+TEST_F(SolverPlan, KeptBreadthFirstQueueKeepsNoFailedOrPartialPlan) {
+  struct Case {
+    const char* name;
+    QueueTree tree;
+    Int4 ierr;
+  };
+  const std::vector<Case> cases = {
+      {"no roots recorded", {3, {1, 4}, {1, 1, 2, 3}, {1, 2, -3, 0}, {1, 4, 6, 7}}, -1},
+      {"two supernodes each other's child", {2, {1, 3}, {1, 2, 3}, {2, 1, 1}, {1, 2, 3}}, -1},
+      {"groups from supernode 2 on", {3, {2, 4}, {1, 1, 2, 3}, {1, 2, -3, 1}, {1, 4, 6, 7}}, 0},
+  };
+  for (const Case& c : cases) {
+    const QueueTree& t = c.tree;
+    QfxKeptBfsQueue k;
+    for (int round = 1; round <= 2; ++round) {
+      Plan p;
+      p.bfsq.assign(std::size_t(t.NS), 5), p.snpar = p.snside = p.grpmark = p.bfsq;
+      p.snpos.assign(std::size_t(t.NS), 5);
+      Plan fresh = p;
+      QFX_BFS_QUEUE(1, t.NS, Int4(t.GRPSUP.size()) - 1, t.GRPSUP.data(), t.XCHILD.data(), t.CHILD.data(),
+                    t.XLINDX.data(), kSolverUnit, fresh.max0, fresh.max1, fresh.bfsq.data(), fresh.snpar.data(),
+                    fresh.snside.data(), fresh.snpos.data(), fresh.grpmark.data(), fresh.ierr);
+      print_.fresh();
+      keptBfsQueue(1, t.NS, Int4(t.GRPSUP.size()) - 1, t.GRPSUP.data(), t.XCHILD.data(), t.CHILD.data(),
+                   t.XLINDX.data(), kSolverUnit, p.max0, p.max1, p.bfsq.data(), p.snpar.data(), p.snside.data(),
+                   p.snpos.data(), p.grpmark.data(), p.ierr, k);
+      EXPECT_EQ(p.ierr, c.ierr) << c.name << ", round " << round;
+      EXPECT_EQ(contains(print_.fresh(), "*** Error from QFXBS1"), c.ierr != 0) << c.name << ", round " << round;
+      EXPECT_EQ(p.grpmark, fresh.grpmark) << c.name << ", round " << round;
+      EXPECT_EQ(p.snpos, fresh.snpos) << c.name << ", round " << round;
+      EXPECT_EQ(k.NSUPER, -1) << c.name << ": nothing kept";
+    }
+  }
 }
 
 // Trees of the plan tests, with the element structure of their groups (one equation per node).

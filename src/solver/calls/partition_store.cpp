@@ -271,6 +271,10 @@ MmfLink* newLink() {
   MmfLink* p = s.freeLinks;
   s.freeLinks = p->next;
   *p = MmfLink{};
+  // The next link handed out asked for ahead: a sweep makes one partition a supernode, and the
+  // free links, last touched a sweep before, have long left the cache.
+  if (const char* a = reinterpret_cast<const char*>(s.freeLinks))
+    for (std::size_t k = 0; k < sizeof(MmfLink); k += 64) __builtin_prefetch(a + k, 1, 3);
   return p;
 }
 void freeLink(MmfLink* p) {
@@ -1619,6 +1623,19 @@ void mmfRememberHanded(const MmfKey& KEY, Int4 IDX, const MmfBlock& BLOCK, MmfRe
 
 void mmfTakeResident(const MmfKey& KEY, MmfResident& R, MmfBlock& BLOCK, Int4& IERR) {
   MmfLink* p = R.link;
+  if (!p && R.index != 0 && !mmfResidentLongWay) {
+    // Not looked up: the cursor's successor is the partition a sweep along the chain takes next,
+    // and the one MMFGET's look-up finds first when its index is R's (the cursor's own index is
+    // another, the chain's indices being increasing).
+    if (MmfMatrix* m = matrixOf(KEY[0]); m && m->cursor != &m->tail) {
+      MmfLink* c = m->cursor->next;
+      if (c && c != &m->tail && c->index == R.index) {
+        p = c;
+        prefetchLink(c->prev);
+        prefetchLink(c->next);
+      }
+    }
+  }
   if (!p || !p->block || p->inUse != 0 || BLOCK.associated()) {
     // Not held in memory, or paged out since the look-up, or a block still associated: the
     // long way, with its reads and messages.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #include <vector>
 
 #include "solver/calls/psl_trace_lines.hpp"
@@ -66,6 +67,87 @@ void QFX_BFS_QUEUE(Int4 NRHS, Int4 NSUPER, Int4 NGRP, const Int4* GRPSUP, const 
   for (Int4 K = 1; K <= NGRP; ++K) {
     GRPMARK[GRPSUP[K - 1] - 1] = K;
     for (Int4 j = GRPSUP[K - 1] + 1; j < GRPSUP[K]; ++j) GRPMARK[j - 1] = 0;
+  }
+}
+
+namespace {
+
+// The words of GRPSUP (NGRP + 1), XCHILD, CHILD and XLINDX (NSUPER + 1 each) one after another.
+void planInputs(Int4 NSUPER, Int4 NGRP, const Int4* GRPSUP, const Int4* XCHILD, const Int4* CHILD,
+                const Int4* XLINDX, std::vector<Int4>& to) {
+  const std::size_t n = std::size_t(NSUPER) + 1;
+  to.clear();
+  to.reserve(std::size_t(NGRP) + 1 + 3 * n);
+  to.insert(to.end(), GRPSUP, GRPSUP + NGRP + 1);
+  for (const Int4* a : {XCHILD, CHILD, XLINDX}) to.insert(to.end(), a, a + n);
+}
+
+bool sameInputs(const QfxKeptBfsQueue& k, Int4 NRHS, Int4 NSUPER, Int4 NGRP, const Int4* GRPSUP,
+                const Int4* XCHILD, const Int4* CHILD, const Int4* XLINDX) {
+  const std::size_t n = std::size_t(NSUPER) + 1, g = std::size_t(NGRP) + 1;
+  if (k.NRHS != NRHS || k.NSUPER != NSUPER || k.NGRP != NGRP || k.inputs.size() != g + 3 * n) return false;
+  const Int4* w = k.inputs.data();
+  if (!std::equal(GRPSUP, GRPSUP + g, w)) return false;
+  w += g;
+  for (const Int4* a : {XCHILD, CHILD, XLINDX}) {
+    if (!std::equal(a, a + n, w)) return false;
+    w += n;
+  }
+  return true;
+}
+
+// Whether the plan just made depends on the words planInputs copies alone and writes every word
+// of its results: the child lists within 1..NSUPER, the groups covering 1..NSUPER in increasing
+// order, every supernode queued once.
+bool keepable(Int4 NSUPER, Int4 NGRP, const Int4* GRPSUP, const Int4* XCHILD, const Int4* BFSQ) {
+  if (NSUPER < 1 || NGRP < 1 || XCHILD[0] != 1 || XCHILD[NSUPER] > NSUPER + 1) return false;
+  for (Int4 s = 1; s <= NSUPER; ++s)
+    if (XCHILD[s] < XCHILD[s - 1]) return false;
+  if (GRPSUP[0] != 1 || GRPSUP[NGRP] != NSUPER + 1) return false;
+  for (Int4 K = 1; K <= NGRP; ++K)
+    if (GRPSUP[K] <= GRPSUP[K - 1]) return false;
+  std::vector<char> queued(std::size_t(NSUPER), 0);
+  for (Int4 k = 0; k < NSUPER; ++k) {
+    const Int4 s = BFSQ[k];
+    if (s < 1 || s > NSUPER || queued[std::size_t(s - 1)]) return false;
+    queued[std::size_t(s - 1)] = 1;
+  }
+  return true;
+}
+
+}  // namespace
+
+void resetKeptBfsQueue() { qfxKeptBfsQueue = QfxKeptBfsQueue{}; }
+
+void keptBfsQueue(Int4 NRHS, Int4 NSUPER, Int4 NGRP, const Int4* GRPSUP, const Int4* XCHILD,
+                  const Int4* CHILD, const Int4* XLINDX, Int PRTUNIT, Int& MAX0, Int& MAX1, Int4* BFSQ,
+                  Int4* SNPAR, Int4* SNSIDE, Int* SNPOS, Int4* GRPMARK, Int4& IERR, QfxKeptBfsQueue& KEPT) {
+  if (NSUPER >= 1 && NGRP >= 1 && sameInputs(KEPT, NRHS, NSUPER, NGRP, GRPSUP, XCHILD, CHILD, XLINDX)) {
+    std::copy(KEPT.bfsq.begin(), KEPT.bfsq.end(), BFSQ);
+    std::copy(KEPT.snpar.begin(), KEPT.snpar.end(), SNPAR);
+    std::copy(KEPT.snside.begin(), KEPT.snside.end(), SNSIDE);
+    std::copy(KEPT.snpos.begin(), KEPT.snpos.end(), SNPOS);
+    std::copy(KEPT.grpmark.begin(), KEPT.grpmark.end(), GRPMARK);
+    MAX0 = KEPT.max0, MAX1 = KEPT.max1;
+    IERR = 0;
+    return;
+  }
+  QFX_BFS_QUEUE(NRHS, NSUPER, NGRP, GRPSUP, XCHILD, CHILD, XLINDX, PRTUNIT, MAX0, MAX1, BFSQ, SNPAR, SNSIDE,
+                SNPOS, GRPMARK, IERR);
+  KEPT = QfxKeptBfsQueue{};
+  if (IERR != 0 || !keepable(NSUPER, NGRP, GRPSUP, XCHILD, BFSQ)) return;
+  try {
+    const std::size_t n = std::size_t(NSUPER);
+    planInputs(NSUPER, NGRP, GRPSUP, XCHILD, CHILD, XLINDX, KEPT.inputs);
+    KEPT.bfsq.assign(BFSQ, BFSQ + n);
+    KEPT.snpar.assign(SNPAR, SNPAR + n);
+    KEPT.snside.assign(SNSIDE, SNSIDE + n);
+    KEPT.snpos.assign(SNPOS, SNPOS + n);
+    KEPT.grpmark.assign(GRPMARK, GRPMARK + n);
+    KEPT.max0 = MAX0, KEPT.max1 = MAX1;
+    KEPT.NRHS = NRHS, KEPT.NSUPER = NSUPER, KEPT.NGRP = NGRP;
+  } catch (const std::exception&) {
+    KEPT = QfxKeptBfsQueue{};
   }
 }
 

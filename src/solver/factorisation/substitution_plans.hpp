@@ -2,6 +2,7 @@
 // two stacks whose use alternates with the levels of the assembly tree.
 #pragma once
 #include <array>
+#include <vector>
 
 #include "platform/types.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
@@ -17,6 +18,30 @@ namespace pelmox {
 void QFX_BFS_QUEUE(Int4 NRHS, Int4 NSUPER, Int4 NGRP, const Int4* GRPSUP, const Int4* XCHILD,
                    const Int4* CHILD, const Int4* XLINDX, Int PRTUNIT, Int& MAX0, Int& MAX1,
                    Int4* BFSQ, Int4* SNPAR, Int4* SNSIDE, Int* SNPOS, Int4* GRPMARK, Int4& IERR);
+
+// A backward plan kept from one solve to the next: the words QFX_BFS_QUEUE read (NRHS, NSUPER,
+// NGRP, GRPSUP, XCHILD, CHILD, XLINDX) and every word it wrote.
+struct QfxKeptBfsQueue {
+  Int4 NRHS = -1, NSUPER = -1, NGRP = -1;
+  std::vector<Int4> inputs;             // GRPSUP, XCHILD, CHILD and XLINDX, one after another
+  std::vector<Int4> bfsq, snpar, snside, grpmark;
+  std::vector<Int> snpos;
+  Int max0 = 0, max1 = 0;
+};
+// The backward plan kept by the backward substitution.
+inline QfxKeptBfsQueue qfxKeptBfsQueue;
+// Forgets the kept backward plan, its memory too (the state of a process that has just started).
+void resetKeptBfsQueue();
+
+// As QFX_BFS_QUEUE, with the same arguments and results, taking the plan from KEPT when the words
+// it is made from equal those KEPT was made from, else making it and keeping it in KEPT. A plan
+// is kept only where it depends on those words alone: a proper tree (every supernode queued
+// once, the child lists within 1..NSUPER) and groups that cover 1..NSUPER in increasing order,
+// so that every word of BFSQ, SNPAR, SNSIDE, SNPOS and GRPMARK is written. A failed plan is
+// never kept.
+void keptBfsQueue(Int4 NRHS, Int4 NSUPER, Int4 NGRP, const Int4* GRPSUP, const Int4* XCHILD,
+                  const Int4* CHILD, const Int4* XLINDX, Int PRTUNIT, Int& MAX0, Int& MAX1, Int4* BFSQ,
+                  Int4* SNPAR, Int4* SNSIDE, Int* SNPOS, Int4* GRPMARK, Int4& IERR, QfxKeptBfsQueue& KEPT);
 
 // Forward plan for NRHS right-hand sides: for every supernode of the NGRP groups, SNPLAN words
 // 2-8 (word 1, the stack side, is read) as the forward substitution uses them: the update

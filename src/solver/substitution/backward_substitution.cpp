@@ -913,9 +913,10 @@ void Sweep::run(QfxMatrixDescriptor& MATRIX) {
     T->op(1, 2, level);
     Int max0 = 0, max1 = 0;
     if (planStatus == 0 && NS >= 1)
-      QFX_BFS_QUEUE(Int4(NRHS), Int4(NS), Int4((*INFO)(12)), tree.STPSUP.p, tree.XCHILD.p,
-                    tree.CHILD.p, tree.XLINDX.p, unit, max0, max1, BFSQUE, BFSPAR, BFSSTK,
-                    SNPOS.data(), SUPSTP, planStatus);
+      // The plan depends on the tree and NRHS alone: kept from the solve before while they stay.
+      keptBfsQueue(Int4(NRHS), Int4(NS), Int4((*INFO)(12)), tree.STPSUP.p, tree.XCHILD.p, tree.CHILD.p,
+                   tree.XLINDX.p, unit, max0, max1, BFSQUE, BFSPAR, BFSSTK, SNPOS.data(), SUPSTP, planStatus,
+                   qfxKeptBfsQueue);
     for (Int k = 0; k < NS; ++k) BFSOFF[k] = Int4(SNPOS[std::size_t(k)]);
     T->op(2, 2, level);
     if (planStatus != 0) IERR = -10;
