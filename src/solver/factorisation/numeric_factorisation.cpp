@@ -20,6 +20,7 @@
 #include "solver/factorisation/numeric_factorisation.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -1037,12 +1038,14 @@ bool waveSubtrees(Run& r, const std::vector<Int4>& INITIAL, Int K0, ThreadedSubt
     if (split == 1 && !subs.empty()) r.nextWaveFrom = subs.front().LAST + 1;
     // The first I + 1 of them in plan order, their groups wholly in the chunk, as far as the
     // room holds two threads: the threads it holds for them and what they save. Their words
-    // beside the store at front JS (PEAK, the most over the fronts up to the end of the last
-    // root's group): the update stacks of the subtrees not yet replayed, whose roots lie at JS
-    // or behind, and the updates that the store holds more than as the wave started (LIVE,
+    // beside the store at front JS: the update stacks of as many subtrees as there are threads
+    // (the largest: those running), the root updates of the subtrees not yet replayed, whose
+    // roots lie at JS or behind (PEAK, the most over the fronts up to the end of the last
+    // root's group, with the updates that the store holds more than as the wave started: LIVE,
     // those made from JS0 on and not yet added).
     Int peak = 0, live = 0, next = JS0, maxFront = 1, n = 0, threads = 0, front = 1;
     Int elements = 0, keptTo = K0 - 1;
+    std::vector<Int> largestStacks;  // the r.threads largest update stacks, largest first
     Real flops = 0.0, largest = 0.0, gain = 0.0;
     const auto step = [&](Int js, Int& height, Int& most) {
       most = std::max(most, height + lenupdOf(r, js));
@@ -1056,17 +1059,26 @@ bool waveSubtrees(Run& r, const std::vector<Int4>& INITIAL, Int K0, ThreadedSubt
       if (groupEnd > end) break;
       Int newer = 0;
       for (; next <= sub.LAST; ++next) step(next, live, newer);
-      peak = sub.STACKWORDS + std::max(peak, newer);
+      peak = lenupdOf(r, sub.LAST) + std::max(peak, newer);
       Int tail = 0, height = live;
       for (Int js = sub.LAST + 1; js < groupEnd; ++js) step(js, height, tail);
+      largestStacks.insert(std::upper_bound(largestStacks.begin(), largestStacks.end(), sub.STACKWORDS,
+                                            std::greater<Int>()),
+                           sub.STACKWORDS);
+      if (Int(largestStacks.size()) > r.threads) largestStacks.pop_back();
       for (; keptTo < sub.GROUP1; ++keptTo) elements += std::max<Int>(0, plan(r, r.tree.STPSUP(Int4(keptTo + 1)), 6));
       for (Int js = sub.FIRST; js <= sub.LAST; ++js) front = std::max<Int>(front, INITIAL[std::size_t(js - 1)]);
       flops += sub.FLOPS, largest = std::max(largest, sub.FLOPS);
       const Int room = spare - elements - std::max(peak, tail);
       const Int each = qfxSubtreeWorkReals(front, r.NEQ);
-      if (room < 2 * each) break;
-      const Int k = std::min<Int>({r.threads, Int(i + 1), room / each});
-      if (k < 2) continue;
+      // Threads K: their work areas and the K largest stacks.
+      Int k = std::min<Int>(r.threads, Int(i + 1)), stacks = 0;
+      for (Int j = 0; j < k; ++j) stacks += largestStacks[std::size_t(j)];
+      while (k >= 2 && room - stacks < k * each) stacks -= largestStacks[std::size_t(--k)];
+      if (k < 2) {
+        if (room - largestStacks[0] - largestStacks[1] < 2 * each) break;
+        continue;
+      }
       const Real g = flops - std::max(flops / Real(k), largest);
       if (g > gain) gain = g, n = Int(i + 1), threads = k, maxFront = front;
     }
@@ -1163,6 +1175,8 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL, Int K0)
       bool good = false;
       try {
         good = ready && QFX_FACTOR_SUBTREE(in, subs[pick], w, results[pick]);
+        // In a wave only the root's update stays until the replay: the stack's other words go.
+        if (good && r.waves) good = qfxKeepRootUpdate(results[pick], lenupdOf(r, subs[pick].LAST));
       } catch (...) {
       }
       lock.lock();
@@ -1303,8 +1317,12 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL, Int K0)
       if (qfxWaveWords && r.waves) {
         Int held = 2 * r.NEQ + threads * qfxSubtreeWorkReals(maxFront, r.NEQ);
         for (Int k = K0; k <= KL; ++k) held += Int(kept.groups[std::size_t(k)].ELMATS.size());
-        for (const QfxSubtree& sub : subs)
-          if (sub.LAST > JS) held += sub.STACKWORDS;
+        {
+          std::lock_guard<std::mutex> lock(m);
+          for (std::size_t i = 0; i < ns; ++i)
+            if (subs[i].LAST > JS && taken[i])
+              held += state[i] == 1 ? lenupdOf(r, subs[i].LAST) : subs[i].STACKWORDS;
+        }
         qfxWaveWords(mmfStore.memUsed, held);
       }
     }

@@ -171,6 +171,14 @@ Int qfxSubtreeWorkReals(Int MAXFRT, Int NEQ) {
   return n * (2 * Int(kQfxPanelWidth) + block) + 2 * block * block + 2 * std::max<Int>(NEQ, 0);
 }
 
+bool qfxKeepRootUpdate(QfxSubtreeResult& R, Int WORDS) {
+  QfxPrivateReals root(allocateReals(std::size_t(std::max<Int>(WORDS, 1))));
+  if (!root) return false;
+  if (WORDS >= 1) std::memcpy(root.get(), R.stack.get(), std::size_t(WORDS) * sizeof(Real));
+  R.stack = std::move(root);
+  return true;
+}
+
 bool QFX_FACTOR_SUBTREE(const QfxSubtreeInputs& in, const QfxSubtree& S, QfxSubtreeWork& w,
                         QfxSubtreeResult& R) {
   const QfxTreeView& t = *in.tree;

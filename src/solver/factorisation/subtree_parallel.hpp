@@ -123,6 +123,10 @@ struct QfxSubtreeResult {
   Real pivotMin = 1.0;
 };
 
+// Keeps of R's update stack only its first WORDS words (the root's update), in an area of
+// their own; false when memory cannot be had.
+bool qfxKeepRootUpdate(QfxSubtreeResult& R, Int WORDS);
+
 // Assembles and eliminates subtree S front by front in plan order into R. False on any
 // failure (the caller then factorises the subtree itself, which reports it).
 bool QFX_FACTOR_SUBTREE(const QfxSubtreeInputs& in, const QfxSubtree& S, QfxSubtreeWork& work,
