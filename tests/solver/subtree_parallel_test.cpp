@@ -6,16 +6,24 @@
 // fronts below kQfxThreadedFrontOrder are eliminated on one, and the count comes back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "datahandling/low_level_files.hpp"
 #include "deps/blas_lapack.hpp"
 #include "platform/large_memory.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/qfx_numerical_exchange.hpp"
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/factorisation/numeric_factorisation.hpp"
 #include "solver/factorisation/subtree_parallel.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 #include "factorised_host.hpp"
@@ -33,7 +41,25 @@ struct Outcome {
   std::vector<Int4> mtree, msifa;
   std::vector<std::string> print, maintenance;
   Int subtrees = 0, teamUpdates = 0;
+  // Calls and words of the transfers the factorisation made, per operation code; the bytes of
+  // every file in the run's folder after it.
+  std::array<Int, 10> transferCalls{}, transferWords{};
+  std::map<std::string, std::string> files;
 };
+
+// The bytes of every file under the run's folder (TMPDIR), by path within it.
+std::map<std::string, std::string> folderFiles() {
+  std::map<std::string, std::string> files;
+  const char* dir = std::getenv("TMPDIR");
+  if (!dir) return files;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir)) {
+    // (The captured units' folders are named at random; their lines are compared as lines.)
+    if (!e.is_regular_file() || e.path().string().find("pelmox_unit_") != std::string::npos) continue;
+    std::ifstream in(e.path(), std::ios::binary);
+    files[std::filesystem::relative(e.path(), dir).string()] = std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  return files;
+}
 
 class SubtreeParallelFactorisation : public FactorisedHostTest {
  protected:
@@ -43,12 +69,14 @@ class SubtreeParallelFactorisation : public FactorisedHostTest {
     openblas_set_num_threads(1);
   }
   void TearDown() override {
+    qfxWaveWords = nullptr;
     openblas_set_num_threads(blasThreads_);
     FactorisedHostTest::TearDown();
   }
 
   // Factorises MODEL (Cholesky or LDLt of K - SIGMA*I) on THREADS factorisation threads, the
-  // memory limit roomy enough for the whole factor beside the threads' private areas; with a
+  // memory limit LIMIT (by default roomy enough for the whole factor beside the threads' private
+  // areas); with a
   // CEILING, the store refuses memory requests of more words (the factor's chunk); with
   // FRESH, large areas come zero from the system (the store says so of their partitions).
   Outcome run(const HostModel& model, bool ldlt, Real sigma, Int threads, Int ceiling = -1,
@@ -61,8 +89,14 @@ class SubtreeParallelFactorisation : public FactorisedHostTest {
     qfxState.factorisationThreads = threads;
     mmfStore.allocationCeiling = ceiling;
     Outcome o;
+    const TransferStatistics before = transferStatistics;
     o.ierr = factorise();
     mmfStore.allocationCeiling = -1;
+    for (std::size_t k = 0; k < 10; ++k) {
+      o.transferCalls[k] = transferStatistics.calls[k] - before.calls[k];
+      o.transferWords[k] = transferStatistics.words[k] - before.words[k];
+    }
+    o.files = folderFiles();
     o.subtrees = qfxState.threadedSubtrees;
     o.teamUpdates = qfxState.teamUpdates;
     for (Int k = 1; k <= 64; ++k) o.info.push_back(qfxState.INFO(k));
@@ -203,6 +237,58 @@ TEST_F(SubtreeParallelFactorisation, ThreadsRunWhereTheLimitHoldsTheirPrivateAre
   EXPECT_TRUE(onlyWithTheChunk) << "no limit ran threads with the chunk that did not run them without";
 }
 
+TEST_F(SubtreeParallelFactorisation, WavesOutOfCoreLeaveTheSequentialRunAndTheLimit) {
+  // A cube of 17 elements a side at limits at which the factor does not fit (shares of INFO(16),
+  // the factor's words; below a half the room beside the store holds no two threads): the
+  // threads run subtrees in waves where the store's words leave room beside them, writing
+  // into the open chunk. Against the one-thread run: the factor bitwise, INFO, PIVCHK, the
+  // structure, every printed line, the transfers (calls and words of each kind) and the bytes
+  // of every file. After each front of a wave the store's words and the threads' (their update
+  // stacks, work areas and the kept element groups) stay within the limit.
+  const HostModel cube = cubeModel(17);
+  const Outcome sized = run(cube, false, 0.0, 1);
+  ASSERT_EQ(sized.ierr, 0);
+  const Real factor = Real(sized.info[15]);
+  struct Case {
+    const char* name;
+    Real share;  // the limit as a share of the factor
+    bool ldlt;
+    Real sigma;
+  };
+  const Case cases[] = {{"a half, Cholesky", 0.5, false, 0.0},
+                        {"seven tenths, LDLt sigma 1.5", 0.7, true, 1.5},
+                        {"nine tenths, Cholesky", 0.9, false, 0.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Real limit = c.share * factor;
+    // Each run in a folder and a data handling system of its own, as a fresh process.
+    TearDown(), SetUp();
+    const Outcome one = run(cube, c.ldlt, c.sigma, 1, -1, false, limit);
+    TearDown(), SetUp();
+    Int calls = 0, most = 0;
+    qfxWaveWords = [&](Int store, Int threads) {
+      ++calls;
+      most = std::max(most, store + threads);
+    };
+    const Outcome four = run(cube, c.ldlt, c.sigma, 4, -1, false, limit);
+    qfxWaveWords = nullptr;
+    ASSERT_EQ(one.ierr, 0) << ::testing::PrintToString(one.maintenance);
+    ASSERT_LT(Real(one.info[9]), factor) << "INFO(10), the limit used, holds the factor";
+    EXPECT_GE(calls, 1) << "no wave ran";
+    EXPECT_LE(most, one.info[9]) << "the store's and the threads' words pass the limit";
+    expectSame(one, four);
+    EXPECT_EQ(four.transferCalls, one.transferCalls);
+    EXPECT_EQ(four.transferWords, one.transferWords);
+    EXPECT_GT(one.transferCalls[1], 0) << "no block went to file";
+    ASSERT_EQ(four.files.size(), one.files.size());
+    for (const auto& [path, bytes] : one.files) {
+      const auto f = four.files.find(path);
+      ASSERT_NE(f, four.files.end()) << path;
+      EXPECT_TRUE(f->second == bytes) << path << " differs";
+    }
+  }
+}
+
 TEST_F(SubtreeParallelFactorisation, FrontTeamLeavesTheSequentialFactorBitwise) {
   // A cube of 13 elements a side: the fronts above the subtrees get children's updates large
   // enough for the front team, which adds them column range by column range; the factor and
@@ -241,7 +327,7 @@ TEST_F(SubtreeParallelFactorisation, FailingPivotInsideASubtreeReportsAsTheSeque
 TEST_F(SubtreeParallelFactorisation, BlasThreadsComeBackAndTheFactorStays) {
   // BLAS on four threads, the factorisation's threads following it: in core (subtrees in
   // threads, the fronts above them on the caller) and with the limit at a quarter of the
-  // factor (every front on the caller). Every front of the cube is below
+  // factor (subtrees in waves of threads where the store leaves room). Every front of the cube is below
   // kQfxThreadedFrontOrder, so each runs BLAS on one thread as the reference does: the factor
   // is bitwise the one-thread run's, and BLAS has its four threads again afterwards.
   const HostModel cube = cubeModel(10);
@@ -282,6 +368,34 @@ TEST(FrontBlasThreads, FrontsBelowTheThresholdTakeOneThread) {
     EXPECT_EQ(qfxFrontBlasThreads(c.order, c.blas), c.expected) << "order " << c.order << ", " << c.blas << " threads";
 }
 
+// Seven one-column supernodes, each its own group: 1, 2 under 3; 4, 5 under 6; 3, 6 under the
+// root 7; row counts 4, 4, 3, 4, 4, 3, 2; none retained, every one an in-memory step.
+struct SevenSupernodes {
+  std::vector<Int4> xsuper = {1, 2, 3, 4, 5, 6, 7, 8}, xchild = {1, 1, 1, 3, 3, 3, 5, 7},
+                    child = {1, 2, 4, 5, 3, 6, 1, 0}, supsep = std::vector<Int4>(7, 0),
+                    stpsup = {1, 2, 3, 4, 5, 6, 7, 8}, plan = std::vector<Int4>(7 * 8, 0),
+                    rows = {4, 4, 3, 4, 4, 3, 2};
+  QfxTreeView view() {
+    QfxTreeView t;
+    t.XSUPER.p = xsuper.data(), t.XCHILD.p = xchild.data(), t.CHILD.p = child.data();
+    t.SUPSEP.p = supsep.data(), t.STPSUP.p = stpsup.data(), t.STKPLN.p = plan.data();
+    return t;
+  }
+  // GOT are the leaves EXPECTED ((FIRST, LAST) each), each of 16 multiply-adds, its own group
+  // and a factor of a 4-row column.
+  static void expectLeaves(const std::vector<QfxSubtree>& got, const std::vector<std::pair<Int, Int>>& expected) {
+    std::vector<std::pair<Int, Int>> ranges;
+    for (const QfxSubtree& s : got) ranges.emplace_back(s.FIRST, s.LAST);
+    EXPECT_EQ(ranges, expected);
+    for (const QfxSubtree& s : got) {
+      EXPECT_EQ(s.FLOPS, 16.0);
+      EXPECT_EQ(s.GROUP0, s.FIRST);
+      EXPECT_EQ(s.GROUP1, s.LAST);
+      EXPECT_EQ(s.FACTORWORDS, QFX_FACTOR_SIZE(4, 1));
+    }
+  }
+};
+
 TEST(SubtreeChoice, ExcludesRetainedAndOutOfMemorySupernodesAndTheirAncestors) {
   // Seven one-column supernodes, each its own group: 1, 2 under 3; 4, 5 under 6; 3, 6 under
   // the root 7. Row counts 4, 4, 3, 4, 4, 3, 2: multiply-adds 16 per leaf, 41 per middle
@@ -301,23 +415,36 @@ TEST(SubtreeChoice, ExcludesRetainedAndOutOfMemorySupernodesAndTheirAncestors) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<Int4> xsuper = {1, 2, 3, 4, 5, 6, 7, 8}, xchild = {1, 1, 1, 3, 3, 3, 5, 7},
-                      child = {1, 2, 4, 5, 3, 6, 1, 0}, supsep(7, 0), stpsup = {1, 2, 3, 4, 5, 6, 7, 8},
-                      plan(7 * 8, 0), rows = {4, 4, 3, 4, 4, 3, 2};
-    if (c.retained) supsep[std::size_t(c.retained - 1)] = 1;
-    if (c.outOfMemory) plan[std::size_t((c.outOfMemory - 1) * 8 + 2)] = -1;
-    QfxTreeView t;
-    t.XSUPER.p = xsuper.data(), t.XCHILD.p = xchild.data(), t.CHILD.p = child.data();
-    t.SUPSEP.p = supsep.data(), t.STPSUP.p = stpsup.data(), t.STKPLN.p = plan.data();
-    const std::vector<QfxSubtree> got = QFX_CHOOSE_SUBTREES(7, 7, t, rows.data(), c.threads);
-    std::vector<std::pair<Int, Int>> ranges;
-    for (const QfxSubtree& s : got) ranges.emplace_back(s.FIRST, s.LAST);
-    EXPECT_EQ(ranges, c.expected);
-    for (const QfxSubtree& s : got) {
-      EXPECT_EQ(s.FLOPS, 16.0);
-      EXPECT_EQ(s.GROUP0, s.FIRST);
-      EXPECT_EQ(s.FACTORWORDS, QFX_FACTOR_SIZE(4, 1));
-    }
+    SevenSupernodes tree;
+    if (c.retained) tree.supsep[std::size_t(c.retained - 1)] = 1;
+    if (c.outOfMemory) tree.plan[std::size_t((c.outOfMemory - 1) * 8 + 2)] = -1;
+    const std::vector<QfxSubtree> got = QFX_CHOOSE_SUBTREES(7, 7, tree.view(), tree.rows.data(), c.threads);
+    SevenSupernodes::expectLeaves(got, c.expected);
+  }
+}
+
+TEST(SubtreeChoice, WithinARangeOnlySubtreesLyingWhollyInIt) {
+  // The tree above (1, 2 under 3; 4, 5 under 6; 3, 6 under 7), two threads, supernodes FROM..TO:
+  // a subtree qualifies only with all its supernodes in the range, and the splitting starts
+  // from the largest such subtrees (6 for 4..7, 3 for 1..3; 2 and 6 for 2..6, where 3 and 7
+  // reach below the range), down to the leaves here. The whole range is the whole tree.
+  struct Case {
+    const char* name;
+    Int from, to;
+    std::vector<std::pair<Int, Int>> expected;  // (FIRST, LAST) of each subtree
+  };
+  const std::vector<Case> cases = {
+      {"4..7", 4, 7, {{4, 4}, {5, 5}}},
+      {"1..3", 1, 3, {{1, 1}, {2, 2}}},
+      {"2..6", 2, 6, {{2, 2}, {4, 4}, {5, 5}}},
+      {"5..7: one leaf", 5, 7, {}},
+      {"1..7", 1, 7, {{1, 1}, {2, 2}, {4, 4}, {5, 5}}},
+  };
+  SevenSupernodes tree;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<QfxSubtree> got = QFX_CHOOSE_SUBTREES(7, 7, tree.view(), tree.rows.data(), 2, c.from, c.to);
+    SevenSupernodes::expectLeaves(got, c.expected);
   }
 }
 

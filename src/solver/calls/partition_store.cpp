@@ -946,8 +946,8 @@ void mmfPrefetchIndex(const MmfKey& KEY, Int4 IDX) {
 Real* mmfEmptyChunk(const MmfKey& KEY, Int WORDS) {
   ensureInitialised();
   const MmfMatrix* m = matrixOf(KEY[0]);
-  if (!m || !m->chunk.memory || m->chunk.nextFree != 1 || m->head.next != &m->tail) return nullptr;
-  return m->chunk.size >= WORDS ? m->chunk.memory : nullptr;
+  if (!m || !m->chunk.memory || m->chunk.nextFree < 1) return nullptr;
+  return m->chunk.size - (m->chunk.nextFree - 1) >= WORDS ? m->chunk.memory + (m->chunk.nextFree - 1) : nullptr;
 }
 
 void MMFNEW(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK, Int4& IERR,

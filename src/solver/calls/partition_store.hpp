@@ -227,9 +227,9 @@ void mmfReleaseAbove(const MmfKey& KEY, Int KEEP = 0);
 Int mmfReleaseConsumed(const MmfKey& KEY, Int4 IDX, Int& FROM, Int WORDS);
 // Words below the last slices of the chunks of the N matrices KEYS: what they hold live.
 Int mmfLiveWords(const MmfKey* KEYS, int N);
-// The memory of matrix KEY's chunk while it is open, holds no partition yet and has at least
-// WORDS words; null otherwise. The partitions made next are placed in it one after the other
-// from its first word, so a caller may fill their words ahead of making them.
+// The empty part of matrix KEY's open chunk: its memory from the next free word when at least
+// WORDS words are left there; null otherwise (no chunk open). The partitions made next are
+// placed there one after the other, so a caller may fill their words ahead of making them.
 Real* mmfEmptyChunk(const MmfKey& KEY, Int WORDS);
 // Asks the cache for the index slot of partition IDX of matrix KEY ahead of a call that looks
 // it up or makes it: a sweep knows the next supernode's index while the present one works.

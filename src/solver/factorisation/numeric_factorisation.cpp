@@ -12,9 +12,15 @@
 // the store, so that the work between the BLAS calls does not run on one core. Wherever the
 // caller steps a front (with or without subtree threads, in core or out of core), a front of
 // an order below kQfxThreadedFrontOrder calls BLAS on one thread, a larger one on all of them.
+// Where the limit does not hold the whole factor, parallelGroups is entered at group starts
+// inside a chunk of the plan and runs a wave: subtrees wholly in that chunk whose update
+// stacks, kept groups and work areas fit in the room the limit leaves beside the store's words
+// there, writing their factor parts into the chunk's empty part; the store's calls, words,
+// file and transfers stay those of the sequential run.
 #include "solver/factorisation/numeric_factorisation.hpp"
 
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
@@ -119,6 +125,14 @@ struct Run {
   std::unique_ptr<QfxFrontTeam> team;
   bool subtreesRunning = false;  // the subtrees' threads run: no team meanwhile
   Real* factorAhead = nullptr;   // the factor chunk the threads write into, or null
+  Int factorFrom = 1;            // the factor word at FACTORAHEAD
+  // Waves: where the limit does not hold the whole factor beside both stacks' peaks, threads
+  // run subtrees of the open chunk in waves (parallelGroups), tried where a chunk opens and
+  // from NEXTWAVEFROM on.
+  // CHUNKMEMORY is the open chunk's first word.
+  bool waves = false;
+  Real* chunkMemory = nullptr;
+  Int nextWaveFrom = 0;  // the first supernode at which a wave is tried again inside the chunk
   // Words of a child's update partition read from file for one front partition.
   std::vector<Real> childWords;
 };
@@ -456,6 +470,7 @@ bool openChunkAt(Run& r, Int JS) {
     if (r.MMFSTAT < 0) return failed(r, -230, "MMFCNK");
     r.openChunk = JS;
     r.factorChunkResident = mmfChunkResident(r.KEYF);
+    r.chunkMemory = mmfEmptyChunk(r.KEYF, 0);
   }
   return true;
 }
@@ -743,6 +758,7 @@ bool bigStep(Run& r, Int JS) {
     if (!eliminateOutOfCore(r, JS, f, NPFIRST, NPART, nullptr)) return false;
   }
   r.openChunk = JS;
+  r.chunkMemory = nullptr;
   return true;
 }
 
@@ -848,9 +864,22 @@ void frontStep(Run& r, Int JS) {
   else bigStep(r, JS);
 }
 
-// Groups K0..NGRP in plan order: per supernode its symbolic step, then its front.
-void groupLoop(Run& r, Int& count, Int K0) {
-  for (Int K = K0; K <= r.NGRP && r.IERR == 0; ++K) {
+Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL, Int K0);
+
+// Groups in plan order: per supernode its symbolic step, then its front; with INITIAL (the row
+// counts, see parallelGroups) subtrees go to threads from the first group on and, in waves,
+// from the start of a group where a chunk opens or that follows the subtrees tried last.
+void groupLoop(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
+  Int K = INITIAL.empty() ? 1 : parallelGroups(r, count, INITIAL, 1);
+  for (; K <= r.NGRP && r.IERR == 0; ++K) {
+    const Int first = r.tree.STPSUP(Int4(K));
+    if (r.waves && !INITIAL.empty() && (first >= r.nextWaveFrom || plan(r, first, 3) > 0)) {
+      const Int next = parallelGroups(r, count, INITIAL, K);
+      if (next != K) {
+        K = next - 1;
+        continue;
+      }
+    }
     r.K = K;
     for (Int JS = r.tree.STPSUP(Int4(K)); JS < r.tree.STPSUP(Int4(K + 1)) && r.IERR == 0; ++JS) {
       if (!symbolicStep(r, count, JS)) break;
@@ -880,7 +909,7 @@ bool replayStep(Run& r, const QfxSubtree& s, QfxSubtreeResult& R, Int JS) {
   if (JS == r.tree.STPSUP(Int4(r.K))) (*r.PIVCHK)[3] = r.kept->rowSumMax[std::size_t(r.K)];
   // (A factor part a thread wrote into the chunk is in its place already.)
   const Real* from = R.factor ? R.factor.get() + (r.fac.XLNZ(JS) - r.fac.XLNZ(s.FIRST))
-                              : r.factorAhead + (r.fac.XLNZ(JS) - 1);
+                              : r.factorAhead + (r.fac.XLNZ(JS) - r.factorFrom);
   if (from != factor.data) copyReals(r, from, LNLCOL, factor.data);
   if (JS == s.LAST && LENUPD >= 1) copyReals(r, R.stack.get(), LENUPD, update.data);
   const std::size_t j = std::size_t(JS - s.FIRST);
@@ -892,32 +921,53 @@ bool replayStep(Run& r, const QfxSubtree& s, QfxSubtreeResult& R, Int JS) {
   return true;
 }
 
-// Threads for independent subtrees (see the file's head). INITIAL is XLINDX as the group loop
-// starts (row counts). Returns the first group the plain loop still has to run; 1 when no
-// thread is used. The run ends as the sequential one: on a failure in groups the fetch ran
-// ahead of, the row lists of the supernodes behind the failing one are undone.
-Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
-  if (r.threads < 2 || r.asmonly) return 1;
-  std::vector<QfxSubtree> subs =
-      QFX_CHOOSE_SUBTREES(r.NS, r.NGRP, r.tree, INITIAL.data(), r.threads);
-  if (subs.empty()) return 1;
+// Words of the kept element groups K0..KL (plan word 6 of their first supernodes).
+Int keptElementWords(const Run& r, Int K0, Int KL) {
+  Int words = 0;
+  for (Int K = K0; K <= KL; ++K) words += std::max<Int>(0, plan(r, r.tree.STPSUP(Int4(K)), 6));
+  return words;
+}
+
+// Whether every supernode from JS0 up to the last of group KL is an in-memory step.
+bool inMemorySteps(const Run& r, Int JS0, Int KL) {
+  for (Int JS = JS0; JS < r.tree.STPSUP(Int4(KL + 1)); ++JS)
+    if (plan(r, JS, 3) < 0) return false;
+  return true;
+}
+
+// A wave runs where the room beside the store holds two threads' areas for fronts of at least
+// this order, and when it saves at least this many multiply-adds on the caller (below, starting
+// and joining the threads costs about what they save).
+constexpr Int kQfxWaveLeastFront = 64;
+constexpr Real kQfxWaveLeastGain = 4.0e6;
+
+// What the threads of parallelGroups run: the subtrees in plan order, the factor chunk they
+// write into (from factor word FROM on; null: private copies), how many threads, and the
+// largest front order among the subtrees.
+struct ThreadedSubtrees {
+  std::vector<QfxSubtree> subs;
+  Real* chunk = nullptr;
+  Int from = 1, threads = 0, maxFront = 1;
+};
+
+// Subtrees of the whole tree, where the limit holds the whole factor beside both stacks'
+// peaks and the private areas: the kept groups, the caller's scratch of the row sums, every
+// subtree's update stack (kept until the caller has replayed the subtree), each thread's work
+// areas for the subtrees' largest front and, unless the threads write into the factor's chunk,
+// a copy of the subtrees' factor parts. Where the limit holds them for fewer threads than there
+// are, fewer run; for one, none. False with IERR set when the chunk could not be opened.
+bool wholeTreeSubtrees(Run& r, const std::vector<Int4>& INITIAL, ThreadedSubtrees& T) {
+  std::vector<QfxSubtree> subs = QFX_CHOOSE_SUBTREES(r.NS, r.NGRP, r.tree, INITIAL.data(), r.threads);
+  if (subs.empty()) return true;
   const Int KL = subs.back().GROUP1;
-  // Only where every front of those groups stays in memory and the limit holds the whole
-  // factor beside both stacks' peaks and the private areas: the kept groups, the caller's
-  // scratch of the row sums, every subtree's update stack (kept until the caller has replayed
-  // the subtree), each thread's work areas for the subtrees' largest front and, unless the
-  // threads write into the factor's chunk, a copy of the subtrees' factor parts. Where the
-  // limit holds them for fewer threads than there are, fewer run; for one, none.
-  for (Int JS = 1; JS < r.tree.STPSUP(Int4(KL + 1)); ++JS)
-    if (plan(r, JS, 3) < 0) return 1;
+  if (!inMemorySteps(r, 1, KL)) return true;
   const QfxInfo& I = *r.INFO;
   Int stacks = 0, factors = 0, maxFront = 1;
   for (const QfxSubtree& s : subs) {
     stacks += s.STACKWORDS, factors += s.FACTORWORDS;
     for (Int js = s.FIRST; js <= s.LAST; ++js) maxFront = std::max<Int>(maxFront, INITIAL[std::size_t(js - 1)]);
   }
-  Int elementWords = 0;
-  for (Int K = 1; K <= KL; ++K) elementWords += std::max<Int>(0, plan(r, r.tree.STPSUP(Int4(K)), 6));
+  const Int elementWords = keptElementWords(r, 1, KL);
   // The grouped copy of wide fronts takes its words from the same room (it is made beside the
   // whole factor and both stacks), so the threads' areas must fit beside it.
   const Int wideWords = r.elimWork.wide ? r.elimWork.wideWords : 0;
@@ -936,17 +986,135 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   bool oneChunk = r.openChunk == 0 && plan(r, 1, 3) > 0 && r.KEYF[0] >= 1 &&
                   std::size_t(r.KEYF[0]) <= mmfStore.matrices.size();
   for (Int JS = 2; JS <= subs.back().LAST && oneChunk; ++JS) oneChunk = plan(r, JS, 3) == 0;
-  if (threadsBeside(oneChunk ? 0 : factors) < 2) return 1;
+  if (threadsBeside(oneChunk ? 0 : factors) < 2) return true;
   Real* chunk = nullptr;
   if (oneChunk) {
-    if (!openChunkAt(r, 1)) return r.NGRP + 1;
+    if (!openChunkAt(r, 1)) return false;
     r.chunkOpenedAhead = 1;
     chunk = mmfEmptyChunk(r.KEYF, r.fac.XLNZ(subs.back().LAST + 1) - 1);
   }
   // (Without the chunk's memory the subtrees' factor parts need a private copy.)
-  const Int threads = threadsBeside(chunk ? 0 : factors);
-  if (threads < 2) return 1;
-  if (!sized(r.diagScratch, r.NEQ) || !sized(r.rowSumScratch, r.NEQ)) return 1;
+  T.threads = threadsBeside(chunk ? 0 : factors);
+  T.chunk = chunk, T.from = 1, T.maxFront = maxFront;
+  if (T.threads >= 2) T.subs = std::move(subs);
+  return true;
+}
+
+// A wave from group K0 on, where the limit does not hold the whole factor: the subtrees chosen
+// among the supernodes from the group's first up to the end of the chunk that is open there
+// (opened now when the plan opens it at that supernode), the first of them in plan order as
+// far as the room that the limit leaves beside the store's words holds them: the kept groups,
+// the caller's scratch of the row sums, their update stacks (each kept until the caller has
+// replayed its subtree), the largest of them again for the caller's replay of it in the store,
+// and each thread's work areas for their largest front. The threads write their factor parts
+// straight into the chunk's empty part, which the store hands out to the fronts in plan order;
+// the store's words never grow past those of the sequential run meanwhile. False with IERR set
+// when the chunk could not be opened.
+bool waveSubtrees(Run& r, const std::vector<Int4>& INITIAL, Int K0, ThreadedSubtrees& T) {
+  const Int JS0 = r.tree.STPSUP(Int4(K0));
+  if (JS0 < 1 || JS0 > r.NS || r.KEYF[0] < 1 || std::size_t(r.KEYF[0]) > mmfStore.matrices.size()) return true;
+  if (plan(r, JS0, 3) > 0 && JS0 != r.chunkOpenedAhead) {
+    if (!openChunkAt(r, JS0)) return false;
+    r.chunkOpenedAhead = JS0;
+  } else if (plan(r, JS0, 3) < 0 || r.openChunk < 1 || plan(r, r.openChunk, 3) < 1) {
+    return true;
+  }
+  if (!r.chunkMemory) return true;
+  const Int wideWords = r.elimWork.wide ? r.elimWork.wideWords : 0;
+  const Int store = mmfStore.memUsed;
+  const Int spare = r.MEM - store - 2 * r.NEQ - wideWords;
+  if (spare < 2 * qfxSubtreeWorkReals(kQfxWaveLeastFront, r.NEQ)) return true;
+  Int end = JS0 + 1;
+  while (end <= r.NS && plan(r, end, 3) == 0) ++end;
+  // Subtrees of several sizes: the wave that saves most multiply-adds on the threads. Where
+  // none runs, the next try is behind the first subtree found (every group before would find
+  // parts of it, in the room that it does not leave).
+  Real bestGain = kQfxWaveLeastGain;
+  std::size_t bestCount = 0;
+  r.nextWaveFrom = JS0 + 1;
+  for (const Int split : {1, 2, 4, 8, 16}) {
+    std::vector<QfxSubtree> subs =
+        QFX_CHOOSE_SUBTREES(r.NS, r.NGRP, r.tree, INITIAL.data(), r.threads * split, JS0, end - 1);
+    if (split == 1 && !subs.empty()) r.nextWaveFrom = subs.front().LAST + 1;
+    // The first I + 1 of them in plan order, their groups wholly in the chunk, as far as the
+    // room holds two threads: the threads it holds for them and what they save. Their words
+    // beside the store at front JS: the update stacks of as many subtrees as there are threads
+    // (the largest: those running), the root updates of the subtrees not yet replayed, whose
+    // roots lie at JS or behind (PEAK, the most over the fronts up to the end of the last
+    // root's group, with the updates that the store holds more than as the wave started: LIVE,
+    // those made from JS0 on and not yet added).
+    Int peak = 0, live = 0, next = JS0, maxFront = 1, n = 0, threads = 0, front = 1;
+    Int elements = 0, keptTo = K0 - 1;
+    std::vector<Int> largestStacks;  // the r.threads largest update stacks, largest first
+    Real flops = 0.0, largest = 0.0, gain = 0.0;
+    const auto step = [&](Int js, Int& height, Int& most) {
+      most = std::max(most, height + lenupdOf(r, js));
+      height += lenupdOf(r, js);
+      for (Int k = r.tree.XCHILD(Int4(js)); k < r.tree.XCHILD(Int4(js + 1)); ++k)
+        if (r.tree.CHILD(Int4(k)) >= JS0) height -= lenupdOf(r, r.tree.CHILD(Int4(k)));
+    };
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+      const QfxSubtree& sub = subs[i];
+      const Int groupEnd = r.tree.STPSUP(Int4(sub.GROUP1 + 1));  // first supernode behind
+      if (groupEnd > end) break;
+      Int newer = 0;
+      for (; next <= sub.LAST; ++next) step(next, live, newer);
+      peak = lenupdOf(r, sub.LAST) + std::max(peak, newer);
+      Int tail = 0, height = live;
+      for (Int js = sub.LAST + 1; js < groupEnd; ++js) step(js, height, tail);
+      largestStacks.insert(std::upper_bound(largestStacks.begin(), largestStacks.end(), sub.STACKWORDS,
+                                            std::greater<Int>()),
+                           sub.STACKWORDS);
+      if (Int(largestStacks.size()) > r.threads) largestStacks.pop_back();
+      for (; keptTo < sub.GROUP1; ++keptTo) elements += std::max<Int>(0, plan(r, r.tree.STPSUP(Int4(keptTo + 1)), 6));
+      for (Int js = sub.FIRST; js <= sub.LAST; ++js) front = std::max<Int>(front, INITIAL[std::size_t(js - 1)]);
+      flops += sub.FLOPS, largest = std::max(largest, sub.FLOPS);
+      const Int room = spare - elements - std::max(peak, tail);
+      const Int each = qfxSubtreeWorkReals(front, r.NEQ);
+      // Threads K: their work areas and the K largest stacks.
+      Int k = std::min<Int>(r.threads, Int(i + 1)), stacks = 0;
+      for (Int j = 0; j < k; ++j) stacks += largestStacks[std::size_t(j)];
+      while (k >= 2 && room - stacks < k * each) stacks -= largestStacks[std::size_t(--k)];
+      if (k < 2) {
+        if (room - largestStacks[0] - largestStacks[1] < 2 * each) break;
+        continue;
+      }
+      const Real g = flops - std::max(flops / Real(k), largest);
+      if (g > gain) gain = g, n = Int(i + 1), threads = k, maxFront = front;
+    }
+    if (n < 2 || gain <= bestGain) continue;
+    bestGain = gain, bestCount = std::size_t(n);
+    subs.resize(bestCount);
+    T.subs = std::move(subs);
+    T.threads = threads, T.maxFront = maxFront;
+  }
+  if (T.subs.empty()) return true;
+  std::vector<QfxSubtree>& subs = T.subs;
+  // The chunk's words handed out so far are the factor parts of the fronts before JS0.
+  const Int used = r.fac.XLNZ(JS0) - r.fac.XLNZ(r.openChunk);
+  Real* chunk = mmfEmptyChunk(r.KEYF, r.fac.XLNZ(subs.back().LAST + 1) - r.fac.XLNZ(JS0));
+  if (!chunk || chunk != r.chunkMemory + used) {
+    T.subs.clear();
+    return true;
+  }
+  T.chunk = chunk, T.from = r.fac.XLNZ(JS0);
+  return true;
+}
+
+// Threads for independent subtrees (see the file's head), from group K0 on. INITIAL is XLINDX
+// as the group loop starts (row counts). Returns the first group the plain loop still has to
+// run; K0 when no thread is used. The run ends as the sequential one: on a failure in groups
+// the fetch ran ahead of, the row lists of the supernodes behind the failing one are undone.
+Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL, Int K0) {
+  if (r.threads < 2 || r.asmonly || K0 > r.NGRP) return K0;
+  ThreadedSubtrees T;
+  const bool good = r.waves ? waveSubtrees(r, INITIAL, K0, T) : K0 == 1 && wholeTreeSubtrees(r, INITIAL, T);
+  if (!good && r.IERR != 0) return r.NGRP + 1;
+  if (T.subs.empty()) return K0;
+  std::vector<QfxSubtree>& subs = T.subs;
+  const Int KL = subs.back().GROUP1, maxFront = T.maxFront, threads = T.threads;
+  Real* chunk = T.chunk;
+  if (!sized(r.diagScratch, r.NEQ) || !sized(r.rowSumScratch, r.NEQ)) return K0;
 
   QfxKeptGroups kept;
   std::vector<Int> subOf;         // subtree of each supernode that a thread factorises, or -1
@@ -959,7 +1127,7 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
     threaded.assign(std::size_t(r.NS + 2), 0);
     closes.assign(std::size_t(KL + 1), 0);
   } catch (const std::bad_alloc&) {
-    return 1;
+    return K0;
   }
   r.kept = &kept;
 
@@ -978,8 +1146,10 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   in.tree = &r.tree, in.fac = &r.fac, in.kept = &kept, in.DIAG = r.DIAG.data();
   in.threshold = (*r.PIVCHK)[0], in.ldlt = qfxState.ldltFactorisation;
   in.elementArea = Int(r.ELMATS.size()), in.NEQ = r.NEQ, in.MAXFRT = maxFront;
+  const QfxInfo& I = *r.INFO;
   in.widest = std::max<Int>(I(25), 1), in.maxElements = I(30), in.maxVariables = I(31);
   in.factorArea = r.factorAhead = chunk;
+  in.factorFrom = r.factorFrom = T.from;
   const int blasThreads = openblas_get_num_threads();
   if (blasThreads != 1) openblas_set_num_threads(1);
   auto worker = [&] {
@@ -1005,6 +1175,8 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
       bool good = false;
       try {
         good = ready && QFX_FACTOR_SUBTREE(in, subs[pick], w, results[pick]);
+        // In a wave only the root's update stays until the replay: the stack's other words go.
+        if (good && r.waves) good = qfxKeepRootUpdate(results[pick], lenupdOf(r, subs[pick].LAST));
       } catch (...) {
       }
       lock.lock();
@@ -1040,7 +1212,7 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   // handed to the threads once kept.
   for (const QfxSubtree& sub : subs) closes[std::size_t(sub.GROUP1)] = 1;
   Int lastSymbolic = 0, stopJS = 0;
-  for (Int K = 1; K <= KL && stopJS == 0; ++K) {
+  for (Int K = K0; K <= KL && stopJS == 0; ++K) {
     r.K = K;
     const Int first = r.tree.STPSUP(Int4(K));
     for (Int JS = first; JS < r.tree.STPSUP(Int4(K + 1)); ++JS) {
@@ -1104,7 +1276,7 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
   // In plan order: a thread's subtree replayed once it is done; a failed one (or one no thread
   // took) factorised here, which reports its failure as the sequential run does.
   Int failedJS = 0;
-  for (Int K = 1; K <= r.keptThrough && r.IERR == 0; ++K) {
+  for (Int K = K0; K <= r.keptThrough && r.IERR == 0; ++K) {
     r.K = K;
     for (Int JS = r.tree.STPSUP(Int4(K)); JS < r.tree.STPSUP(Int4(K + 1)) && r.IERR == 0; ++JS) {
       if (JS == stopJS && kept.failedGroup == 0) {
@@ -1142,11 +1314,23 @@ Int parallelGroups(Run& r, Int& count, const std::vector<Int4>& INITIAL) {
         r.clearFactor = false;
       }
       if (r.IERR != 0) failedJS = JS;
+      if (qfxWaveWords && r.waves) {
+        Int held = 2 * r.NEQ + threads * qfxSubtreeWorkReals(maxFront, r.NEQ);
+        for (Int k = K0; k <= KL; ++k) held += Int(kept.groups[std::size_t(k)].ELMATS.size());
+        {
+          std::lock_guard<std::mutex> lock(m);
+          for (std::size_t i = 0; i < ns; ++i)
+            if (subs[i].LAST > JS && taken[i])
+              held += state[i] == 1 ? lenupdOf(r, subs[i].LAST) : subs[i].STACKWORDS;
+        }
+        qfxWaveWords(mmfStore.memUsed, held);
+      }
     }
   }
   finish();
   r.kept = nullptr;
   r.factorAhead = nullptr;
+  r.factorFrom = 1;
   const Int through = r.keptThrough;
   r.keptThrough = 0;
   if (r.IERR == 0) return through + 1;
@@ -1207,7 +1391,7 @@ void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
     Int count = r.NS >= 1 ? r.tree.XLINDX(1) : 0;
     if (r.NS >= 1) r.tree.XLINDX(1) = 1;
     PIVCHK[1] = 1.0, PIVCHK[2] = 1.0, PIVCHK[3] = 0.0;
-    groupLoop(r, count, initial.empty() ? 1 : parallelGroups(r, count, initial));
+    groupLoop(r, count, initial);
     if (r.blasThreads >= 2 && openblas_get_num_threads() != r.blasThreads) openblas_set_num_threads(r.blasThreads);
     QFX_RELEASE_ARRAYS(DATA, &a[0], &a[1], &a[2], &a[3], &a[4], &a[5], &a[6], &a[7]);
     if (r.IERR == 0 && r.openChunk != 0 && plan(r, r.openChunk, 3) >= 1) {
@@ -1338,6 +1522,7 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   // chunks the store keeps stay in memory for the solves and are written past the page cache.
   T.start(3, 4);
   mmfStore.keptChunksPassCache = !r.asmonly && r.MEM >= INFO(16) + INFO(18) + INFO(21);
+  r.waves = !r.asmonly && r.threads >= 2 && !mmfStore.keptChunksPassCache;
   mmfStore.populateFreshChunks = mmfStore.keptChunksPassCache;
   // The factor about to be held in memory takes precedence over the data handling system's
   // buffers: they are held to their working set from now on.

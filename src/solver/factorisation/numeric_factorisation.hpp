@@ -10,6 +10,7 @@
 // partitions. A failure pushes its code on the traceback and leaves the failure lines.
 #pragma once
 #include <array>
+#include <functional>
 
 #include "platform/types.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
@@ -27,5 +28,11 @@ namespace pelmox {
 void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, Int LMSIFA,
                  QfxInfo& INFO, Int4* MTREE, Int4* MSIFA, std::array<Real, 4>& PIVCHK,
                  QfxTraceback& TRACE);
+
+// Where the limit does not hold the whole factor and subtree threads run in waves, called after
+// each front of a wave with the store's words and the words that the wave's threads and kept
+// element groups hold beside them (tests check that the two stay within the limit); empty: not
+// called.
+inline std::function<void(Int storeWords, Int threadWords)> qfxWaveWords;
 
 }  // namespace pelmox

@@ -53,19 +53,27 @@ Real frontFlops(Int N, Int NCOL) {
 }  // namespace
 
 std::vector<QfxSubtree> QFX_CHOOSE_SUBTREES(Int NS, Int NGRP, const QfxTreeView& tree,
-                                            const Int4* ROWS, Int THREADS) {
+                                            const Int4* ROWS, Int THREADS, Int FROM, Int TO) {
   std::vector<QfxSubtree> chosen;
-  if (NS < 2 || THREADS < 2) return chosen;
-  const std::size_t n = std::size_t(NS + 1);
+  if (TO < 1 || TO > NS) TO = NS;
+  FROM = std::max<Int>(FROM, 1);
+  if (NS < 2 || THREADS < 2 || TO - FROM < 1) return chosen;
+  // Supernodes FROM..TO at [js - FROM + 1]; a child below FROM leaves its parent unfit.
+  const bool range = FROM > 1 || TO < NS;
+  const std::size_t n = std::size_t(TO - FROM + 2);
   std::vector<Int> parent(n, 0), low(n, 0), count(n, 0), group(n, 0);
   std::vector<Real> flops(n, 0.0);
   std::vector<char> fit(n, 0);
-  for (Int K = 1; K <= NGRP; ++K)
-    for (Int js = tree.STPSUP(Int4(K)); js < tree.STPSUP(Int4(K + 1)) && js <= NS; ++js)
-      if (js >= 1) group[std::size_t(js)] = K;
+  const auto at = [FROM](Int js) { return std::size_t(js - FROM + 1); };
+  for (Int K = 1; K <= NGRP; ++K) {
+    if (tree.STPSUP(Int4(K + 1)) <= FROM) continue;
+    if (tree.STPSUP(Int4(K)) > TO) break;
+    for (Int js = std::max<Int>(tree.STPSUP(Int4(K)), FROM); js < tree.STPSUP(Int4(K + 1)) && js <= TO; ++js)
+      group[at(js)] = K;
+  }
   // Children come before their parent: flops, extent and fitness build up from the leaves.
-  for (Int js = 1; js <= NS; ++js) {
-    const std::size_t j = std::size_t(js);
+  for (Int js = FROM; js <= TO; ++js) {
+    const std::size_t j = at(js);
     const Int ncol = tree.XSUPER(Int4(js + 1)) - tree.XSUPER(Int4(js));
     flops[j] += frontFlops(ROWS[js - 1], ncol);
     low[j] = js, count[j] += 1;
@@ -73,7 +81,11 @@ std::vector<QfxSubtree> QFX_CHOOSE_SUBTREES(Int NS, Int NGRP, const QfxTreeView&
     for (Int k = tree.XCHILD(Int4(js)); k < tree.XCHILD(Int4(js + 1)); ++k) {
       const Int c = tree.CHILD(Int4(k));
       if (c < 1 || c >= js) return chosen;  // not numbered children first: no threads
-      const std::size_t cj = std::size_t(c);
+      if (c < FROM) {
+        ok = false, low[j] = std::min(low[j], c);
+        continue;
+      }
+      const std::size_t cj = at(c);
       parent[cj] = js;
       flops[j] += flops[cj], count[j] += count[cj];
       low[j] = std::min(low[j], low[cj]);
@@ -81,20 +93,23 @@ std::vector<QfxSubtree> QFX_CHOOSE_SUBTREES(Int NS, Int NGRP, const QfxTreeView&
     }
     fit[j] = ok && count[j] == js - low[j] + 1;
   }
-  const auto whole = [&](Int js) { return fit[std::size_t(js)] != 0; };
+  const auto whole = [&](Int js) { return fit[at(js)] != 0; };
+  // The whole tree starts from its roots; a range from its largest whole subtrees.
   std::vector<Int> cand;
-  for (Int js = 1; js <= NS; ++js)
-    if (parent[std::size_t(js)] == 0) cand.push_back(js);
+  for (Int js = FROM; js <= TO; ++js) {
+    const Int p = parent[at(js)];
+    if (range ? whole(js) && (p == 0 || !whole(p)) : p == 0) cand.push_back(js);
+  }
   const std::size_t target = std::size_t(2 * THREADS);
   for (Int guard = 0; guard <= NS && !cand.empty(); ++guard) {
     std::size_t b = 0;
     Real sum = 0.0;
     for (std::size_t i = 0; i < cand.size(); ++i) {
-      sum += flops[std::size_t(cand[i])];
-      if (flops[std::size_t(cand[i])] > flops[std::size_t(cand[b])]) b = i;
+      sum += flops[at(cand[i])];
+      if (flops[at(cand[i])] > flops[at(cand[b])]) b = i;
     }
     const Int B = cand[b];
-    const bool small = flops[std::size_t(B)] <= sum / Real(THREADS);
+    const bool small = flops[at(B)] <= sum / Real(THREADS);
     if (whole(B) && cand.size() >= target && small) break;
     const Int c0 = tree.XCHILD(Int4(B)), c1 = tree.XCHILD(Int4(B + 1));
     if (c0 == c1 && whole(B)) break;  // the largest cannot be split further
@@ -105,9 +120,9 @@ std::vector<QfxSubtree> QFX_CHOOSE_SUBTREES(Int NS, Int NGRP, const QfxTreeView&
   for (const Int js : cand) {
     if (!whole(js)) continue;
     QfxSubtree s;
-    s.FIRST = low[std::size_t(js)], s.LAST = js;
-    s.GROUP0 = group[std::size_t(s.FIRST)], s.GROUP1 = group[std::size_t(js)];
-    s.FLOPS = flops[std::size_t(js)];
+    s.FIRST = low[at(js)], s.LAST = js;
+    s.GROUP0 = group[at(s.FIRST)], s.GROUP1 = group[at(js)];
+    s.FLOPS = flops[at(js)];
     // The update stack as the thread will run it (see QFX_FACTOR_SUBTREE).
     Int top = 0;
     for (Int j = s.FIRST; j <= js; ++j) {
@@ -156,6 +171,14 @@ Int qfxSubtreeWorkReals(Int MAXFRT, Int NEQ) {
   return n * (2 * Int(kQfxPanelWidth) + block) + 2 * block * block + 2 * std::max<Int>(NEQ, 0);
 }
 
+bool qfxKeepRootUpdate(QfxSubtreeResult& R, Int WORDS) {
+  QfxPrivateReals root(allocateReals(std::size_t(std::max<Int>(WORDS, 1))));
+  if (!root) return false;
+  if (WORDS >= 1) std::memcpy(root.get(), R.stack.get(), std::size_t(WORDS) * sizeof(Real));
+  R.stack = std::move(root);
+  return true;
+}
+
 bool QFX_FACTOR_SUBTREE(const QfxSubtreeInputs& in, const QfxSubtree& S, QfxSubtreeWork& w,
                         QfxSubtreeResult& R) {
   const QfxTreeView& t = *in.tree;
@@ -194,7 +217,7 @@ bool QFX_FACTOR_SUBTREE(const QfxSubtreeInputs& in, const QfxSubtree& S, QfxSubt
       if (f.XUPD(t.CHILD(Int4(k)) + 1) - f.XUPD(t.CHILD(Int4(k))) >= 1)
         base = std::min(base, at[std::size_t(t.CHILD(Int4(k)) - S.FIRST)]);
     if (top + LENUPD > S.STACKWORDS) return false;
-    Real* FACTOR = in.factorArea ? in.factorArea + (f.XLNZ(JS) - 1) : R.factor.get() + (f.XLNZ(JS) - F0);
+    Real* FACTOR = in.factorArea ? in.factorArea + (f.XLNZ(JS) - in.factorFrom) : R.factor.get() + (f.XLNZ(JS) - F0);
     Real* UPDATE = LENUPD >= 1 ? R.stack.get() + top : nullptr;
     std::memset(FACTOR, 0, std::size_t(LNLCOL) * sizeof(Real));
     if (UPDATE) std::memset(UPDATE, 0, std::size_t(LENUPD) * sizeof(Real));

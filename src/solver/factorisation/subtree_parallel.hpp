@@ -71,17 +71,20 @@ struct QfxSubtree {
 // hold together. A subtree qualifies when its supernodes are numbered consecutively, children
 // first, every one an in-memory step (plan word 3 >= 0) and none retained; it may begin or end
 // inside an element group, since the groups are fetched ahead. ROWS(js) is the row count of
-// supernode js; groups by STPSUP. The result is in plan order; empty when fewer than two
-// qualify.
+// supernode js; groups by STPSUP. With FROM..TO (TO 0: NS), only subtrees whose supernodes all
+// lie in FROM..TO qualify and the splitting starts from the supernodes of that range whose
+// parent lies outside it (the whole tree: its roots). The result is in plan order; empty when
+// fewer than two qualify.
 std::vector<QfxSubtree> QFX_CHOOSE_SUBTREES(Int NS, Int NGRP, const QfxTreeView& tree,
-                                            const Int4* ROWS, Int THREADS);
+                                            const Int4* ROWS, Int THREADS, Int FROM = 1,
+                                            Int TO = 0);
 
 // What a subtree's thread reads: the structure (row lists final), the kept groups, the
 // assembled diagonal (final for the subtree's columns), the pivot threshold PIVCHK(1), the
 // element area's length (the LENGTH bound of the element step) and the work sizes of INFO.
-// With FACTORAREA, front JS's factor part goes straight to FACTORAREA + XLNZ(JS) - 1 (the
-// store's factor chunk, which hands out exactly those words to the fronts in plan order)
-// instead of the subtree's private memory.
+// With FACTORAREA, front JS's factor part goes straight to FACTORAREA + XLNZ(JS) - FACTORFROM
+// (the store's factor chunk from its next free word, which it hands out to the fronts from
+// factor word FACTORFROM on in plan order) instead of the subtree's private memory.
 struct QfxSubtreeInputs {
   const QfxTreeView* tree = nullptr;
   const QfxFactorView* fac = nullptr;
@@ -91,6 +94,7 @@ struct QfxSubtreeInputs {
   bool ldlt = false;
   Int elementArea = 0, NEQ = 0, MAXFRT = 1, widest = 1, maxElements = 0, maxVariables = 0;
   Real* factorArea = nullptr;
+  Int factorFrom = 1;
 };
 
 // The private areas of one thread, sized once from the inputs.
@@ -118,6 +122,10 @@ struct QfxSubtreeResult {
   std::vector<Int4> kinfo;
   Real pivotMin = 1.0;
 };
+
+// Keeps of R's update stack only its first WORDS words (the root's update), in an area of
+// their own; false when memory cannot be had.
+bool qfxKeepRootUpdate(QfxSubtreeResult& R, Int WORDS);
 
 // Assembles and eliminates subtree S front by front in plan order into R. False on any
 // failure (the caller then factorises the subtree itself, which reports it).
