@@ -418,6 +418,62 @@ TEST_F(FrontElimination, WideFrontsGiveTheBlockedFactorToTheBit) {
   }
 }
 
+TEST_F(FrontElimination, SquareStripsGiveTheWholeSquaresFactorToTheBit) {
+  // Each update of a block takes the block's diagonal square in strips from their own diagonal
+  // and the rows below in one dgemm, instead of one dgemm from the block's first column down:
+  // every word on and below the diagonal, of the factor and of the update part, must be that of
+  // the whole-square reference to the bit, with the same pivot record and negative pivots. Fronts:
+  // one narrow block, a narrow first block with an update part, a panel of 320 columns, a long
+  // update part, an indefinite LDLt front, a wide front regrouped in place and on a team, a team
+  // sharing a blocked front, and out of core partition by partition.
+  ASSERT_TRUE(QFX_RESERVE_ELIMINATION_WORK(work_, 1100, kAmpleMemory));
+  QfxFrontTeam team(3);
+  struct Case {
+    Int4 N, NCOL;
+    bool ldlt;
+    QfxFrontTeam* team;
+    Int limit;  // partitions of at most this many words, or 0 in memory
+  };
+  const Case cases[] = {{40, 23, false, nullptr, 0},     {150, 100, false, nullptr, 0},
+                        {450, 450, false, nullptr, 0},   {700, 130, false, nullptr, 0},
+                        {420, 300, true, nullptr, 0},    {1100, 1100, false, nullptr, 0},
+                        {1100, 1100, false, &team, 0},   {900, 500, false, &team, 0},
+                        {600, 400, true, &team, 0},      {300, 200, false, nullptr, 20000},
+                        {300, 200, true, nullptr, 20000}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "N " << c.N << " NCOL " << c.NCOL << (c.ldlt ? " LDLt" : " Cholesky")
+                                      << (c.team ? " team" : "") << " limit " << c.limit);
+    std::vector<Real> A = dominantFront(c.N, unsigned(c.N) + 11);
+    if (c.ldlt)
+      for (const std::size_t j : {3u, 77u, 199u}) A[j * c.N + j] = -Real(c.N);
+    BlockedFront whole(c.N, c.NCOL, A), strips(c.N, c.NCOL, A);
+    Int nWhole = 0, nStrips = 0;
+    auto run = [&](BlockedFront& F, Int& nneg) {
+      const OneBlasThread one(c.team == nullptr);
+      work_.team = c.team;
+      piv_ = {0.0, 1.0, 1.0, 0.0};
+      const Int ierr = c.limit > 0 ? eliminateOutOfCore(F, c.limit, c.ldlt, nneg) : eliminate(F, nneg, c.ldlt);
+      work_.team = nullptr;
+      return ierr;
+    };
+    work_.wholeSquares = true;
+    ASSERT_EQ(run(whole, nWhole), 0);
+    work_.wholeSquares = false;
+    const std::array<Real, 4> pivWhole = piv_;
+    ASSERT_EQ(run(strips, nStrips), 0);
+    if (c.limit > 0) {
+      EXPECT_GE(nparts_, 2);
+    }
+    EXPECT_EQ(nStrips, nWhole);
+    EXPECT_EQ(nWhole, c.ldlt ? 3 : 0);
+    EXPECT_EQ(piv_, pivWhole);
+    Int differ = 0;
+    for (Int4 j = 1; j <= c.N; ++j)
+      for (Int4 i = j; i <= c.N; ++i) differ += std::memcmp(&whole.at(i, j), &strips.at(i, j), sizeof(Real)) != 0;
+    EXPECT_EQ(differ, 0) << "words on or below the diagonal differ";
+  }
+}
+
 TEST_F(FrontElimination, ATeamGivesTheOneThreadFactorToTheBit) {
   // The team shares the triangular solves and the updates in pieces of rows (about four a
   // thread, 64 to 512 rows, so that every long block is cut into several); each word must get

@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <vector>
 
 #include "deps/blas_lapack.hpp"
 #include "solver/factorisation/dense_kernels.hpp"
+#include "solver/factorisation/front_team.hpp"
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"
 
@@ -287,6 +289,51 @@ TEST(FrontKernel, OnePivotBlockAgainstLapack) {
       for (int i = j; i < m; ++i)
         EXPECT_NEAR(T[std::size_t(j * m + i)], S[std::size_t(j * m + i)], 1e-10)
             << ldlt << " (" << i << ", " << j << ")";
+  }
+}
+
+TEST(FrontKernel, LowerUpdateTakesTheSquareInStripsToTheBit) {
+  // C -= A·Bᵀ on and below the diagonal of C's first V rows: every such word equals, bit for bit,
+  // the word of one dgemm over the whole target, and agrees with the sums written out. A square
+  // whose width is a multiple of the strips is cut: its upper triangle outside the strips (rows
+  // above a strip's first column) is left as it was, so those products are not computed; any
+  // other width is one dgemm, every word as the reference's. Cases: one strip, several, a
+  // square with no rows below, odd row counts below, the panel's inner dimensions (64, 192, 320)
+  // and odd ones; widths that are not cut (narrow blocks). BLAS on one thread, as the
+  // factorisation calls it wherever it promises the same bits.
+  const OneBlasThread blas(true);
+  struct Case {
+    int M, V, K;
+  };
+  const Case cases[] = {{16, 16, 1},   {41, 16, 64},   {64, 64, 64},   {64, 64, 192},  {201, 64, 192},
+                        {333, 48, 320}, {600, 64, 100}, {131, 32, 257}, {1, 1, 1},      {9, 7, 3},
+                        {70, 17, 5},    {333, 50, 320}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "M " << c.M << " V " << c.V << " K " << c.K);
+    std::mt19937 rng(unsigned(c.M * 7 + c.V * 3 + c.K));
+    std::uniform_real_distribution<Real> u(-1.0, 1.0);
+    const int lda = c.M + 3, ldb = c.V + 2, ldc = c.M + 1;
+    std::vector<Real> A(std::size_t(lda) * c.K), B(std::size_t(ldb) * c.K), C0(std::size_t(ldc) * c.V);
+    for (Real& x : A) x = u(rng);
+    for (Real& x : B) x = u(rng);
+    for (Real& x : C0) x = u(rng);
+    std::vector<Real> whole = C0, strips = C0;
+    lowerUpdate(c.M, c.V, c.K, A.data(), lda, B.data(), ldb, whole.data(), ldc, true);
+    lowerUpdate(c.M, c.V, c.K, A.data(), lda, B.data(), ldb, strips.data(), ldc);
+    for (int j = 0; j < c.V; ++j)
+      for (int i = 0; i < c.M; ++i) {
+        const std::size_t w = std::size_t(j) * ldc + i;
+        if (i >= j) {
+          Real sum = 0.0;
+          for (int k = 0; k < c.K; ++k) sum += A[std::size_t(k) * lda + i] * B[std::size_t(k) * ldb + j];
+          ASSERT_NEAR(whole[w], C0[w] - sum, 1e-12 * c.K) << "(" << i << ", " << j << ") against the sums";
+          ASSERT_EQ(std::memcmp(&whole[w], &strips[w], sizeof(Real)), 0) << "(" << i << ", " << j << ")";
+        } else if (c.V % kQfxSquareStrip != 0) {
+          ASSERT_EQ(std::memcmp(&whole[w], &strips[w], sizeof(Real)), 0) << "(" << i << ", " << j << ") not one call";
+        } else if (i < j / kQfxSquareStrip * kQfxSquareStrip) {
+          ASSERT_EQ(strips[w], C0[w]) << "(" << i << ", " << j << ") above the strip was computed";
+        }
+      }
   }
 }
 

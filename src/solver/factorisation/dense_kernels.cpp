@@ -182,6 +182,26 @@ void QFX_SCALE_COPY(Int4 M, Int4 NC, const Real* D, Int4 LDD, Real* X, Int4 LDX,
   }
 }
 
+void lowerUpdate(int M, int V, int K, const Real* A, int LDA, const Real* B, int LDB, Real* C,
+                 int LDC, bool WHOLE) {
+  const double minusOne = -1.0, one = 1.0;
+  if (M <= 0 || V <= 0 || K <= 0) return;
+  // OpenBLAS's dgemm sums a word's products over K in the same order in every call whose rows
+  // and columns start where the whole call's register tiles do (a remainder of one row is summed
+  // otherwise): the strips and the rows below start at multiples of kQfxSquareStrip, so the
+  // square is cut only when its width is one too (every full 64-column block).
+  if (WHOLE || M < V || V % kQfxSquareStrip != 0) {
+    dgemm_("N", "T", &M, &V, &K, &minusOne, A, &LDA, B, &LDB, &one, C, &LDC, 1, 1);
+    return;
+  }
+  for (int c = 0; c < V; c += kQfxSquareStrip) {
+    const int w = std::min(kQfxSquareStrip, V - c), m = V - c;
+    dgemm_("N", "T", &m, &w, &K, &minusOne, A + c, &LDA, B + c, &LDB, &one, C + Int(c) * LDC + c, &LDC, 1, 1);
+  }
+  const int below = M - V;
+  if (below > 0) dgemm_("N", "T", &below, &V, &K, &minusOne, A + V, &LDA, B, &LDB, &one, C + V, &LDC, 1, 1);
+}
+
 void QFX_UPDATE_CHOL(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
                      const Real* L, Real* T) {
   update(N, I0, I1, T0, T1, BLK, POS, L, T, L);

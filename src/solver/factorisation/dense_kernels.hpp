@@ -32,6 +32,17 @@ void ldltSquare(Int4 N, Real* A, Int4 LDA, Real* W, Int4 LDW, const Real* REF, R
 // For j = 1..NC: W(1:M, j) = X(1:M, j), then X(1:M, j) /= D(j, j).
 void QFX_SCALE_COPY(Int4 M, Int4 NC, const Real* D, Int4 LDD, Real* X, Int4 LDX, Real* W,
                     Int4 LDW);
+// Columns of the strips in which lowerUpdate takes a diagonal square.
+constexpr int kQfxSquareStrip = 16;
+// C(1:M, 1:V) -= A(1:M, 1:K) · B(1:V, 1:K)ᵀ on and below the diagonal of C's first V rows (M >=
+// V): when V is a multiple of kQfxSquareStrip, the square in strips of that many columns, each a
+// dgemm from its own diagonal down to the square's end, and the M - V rows below it in one
+// dgemm, so that little of the square's upper triangle is computed; otherwise (and with WHOLE,
+// the reference) one dgemm over all M rows. Every word on or below the diagonal gets the
+// products of the one dgemm in the same order, the same bits; above it, words outside the
+// strips keep their values.
+void lowerUpdate(int M, int V, int K, const Real* A, int LDA, const Real* B, int LDB, Real* C,
+                 int LDC, bool WHOLE = false);
 // T_t -= L_i(rows of t..N) · L_i(rows of t)ᵀ for source blocks I0..I1 and target blocks T0..T1
 // of a front of order N (BLK its block table, POS the position of each block's first entry by
 // its first column; L from block I0's first entry, T from block T0's).

@@ -2,7 +2,9 @@
 // solves and the updates inside a panel follow the 64-column blocks one by one; a finished panel
 // is copied as one column-major matrix (and, for LDLt, scaled by D beside it; a Cholesky panel
 // of one block is read where it lies) and updates every later block with one dgemm of inner
-// dimension up to kQfxPanelWidth (mostly 192). On a front team a Cholesky front looks one panel
+// dimension up to kQfxPanelWidth (mostly 192) below the block's diagonal square, the square
+// itself in strips from their own diagonal (lowerUpdate), so that little of its upper triangle,
+// which nothing reads, is computed. On a front team a Cholesky front looks one panel
 // ahead: while the team updates the blocks behind the next panel, one thread eliminates that
 // panel, which the update of its own blocks has finished first, and shares the pieces of its
 // solves and inner updates with the threads that have finished theirs. A wide front is moved
@@ -59,6 +61,17 @@ Int4 panelEnd(const BlockedFront& f, Int4 a, Int4 last) {
   while (b < last && f.BLK[b + 1] - f.BLK[a - 1] < (kQfxPanelBlocks + 1) * kBlock) ++b;
   if (b > a && last - b == 2) b = last;
   return b;
+}
+
+// Rows R..R+ROWS-1 of a target block of width V less A·Bᵀ (A and C from row R, B the target's
+// rows): a call that starts at the block's diagonal (R = 0) works out only the lower part of
+// its square (lowerUpdate; all of it with WHOLE).
+void updateRows(Int r, Int rows, int v, int k, const Real* A, int lda, const Real* B, int ldb, Real* C,
+                int ldc, bool whole) {
+  const int m = int(rows);
+  if (r == 0) return lowerUpdate(m, v, k, A, lda, B, ldb, C, ldc, whole);
+  const double minusOne = -1.0, one = 1.0;
+  dgemm_("N", "T", &m, &v, &k, &minusOne, A, &lda, B, &ldb, &one, C, &ldc, 1, 1);
 }
 
 // Most rows of a piece of a shared solve or update.
@@ -160,7 +173,7 @@ void copyPanelShared(QfxFrontTeam* team, bool ldlt, const BlockedFront& f, Int4 
 bool factorPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, const Real* DIAG, Real* PIVCHK,
                  QfxEliminationWork& W, QfxFrontTeam* team, Int4& KINFO, bool within = false) {
   std::vector<Int>& start = within ? W.shareStart : W.pieceStart;
-  const double minusOne = -1.0, one = 1.0;
+  const double one = 1.0;
   for (Int4 k = a; k <= b; ++k) {
     const Int4 s = f.first(k), w = f.width(k);
     const int R = f.rows(k), E = f.ld(k);
@@ -201,9 +214,8 @@ bool factorPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, const Real* D
     for (Int4 t = k + 1; t <= b; ++t) products += double(rowsOf(t)) * f.width(t) * wi;
     sharedRows(teamFor(team, products), start, k + 1, b, rowsOf, [&](Int4 t, Int r, Int rows) {
       const Int4 st = f.first(t);
-      const int v = int(f.width(t)), m = f.ld(t), mr = int(rows);
-      dgemm_("N", "T", &mr, &v, &wi, &minusOne, P + (st - s) + r, &E, second + (st - s), &E, &one,
-             f.B[t] + r, &m, 1, 1);
+      updateRows(r, rows, int(f.width(t)), wi, P + (st - s) + r, E, second + (st - s), E, f.B[t] + r, f.ld(t),
+                 W.wholeSquares);
     }, within);
   }
   return true;
@@ -253,16 +265,15 @@ struct WidePanel {
 Int4 squareEnd(const BlockedFront& f, Int4 g) { return f.BLK[f.groupEnd[g]]; }
 Int belowSquare(const BlockedFront& f, Int4 g) { return Int(f.N + 1 - squareEnd(f, g)); }
 
-// Group G of a wide front less L·Lᵀ of panel P on the rows of the group's diagonal square: one
-// dgemm per block, from the block's first column down to the square's end.
-void updateWideSquare(const BlockedFront& f, const WidePanel& P, Int4 g) {
-  const double minusOne = -1.0, one = 1.0;
+// Group G of a wide front less L·Lᵀ of panel P on the rows of the group's diagonal square: for
+// each block, from the block's first column down to the square's end (lowerUpdate).
+void updateWideSquare(const BlockedFront& f, const WidePanel& P, Int4 g, bool whole) {
   const Int4 e = squareEnd(f, g);
   for (Int4 c = g; c <= f.groupEnd[g]; ++c) {
-    const int m = int(e - f.first(c)), v = int(f.width(c)), ldc = f.ld(c);
+    const int m = int(e - f.first(c)), v = int(f.width(c));
     if (m <= 0 || v <= 0) continue;
     const Real* A = P.row(f.first(c));
-    dgemm_("N", "T", &m, &v, &P.kw, &minusOne, A, &P.ldl, A, &P.ldl, &one, f.B[c], &ldc, 1, 1);
+    lowerUpdate(m, v, P.kw, A, P.ldl, A, P.ldl, f.B[c], f.ld(c), whole);
   }
 }
 
@@ -288,7 +299,7 @@ void updateWide(const BlockedFront& f, Int kw, Int4 T0, Int4 T1, const Real* L, 
                 PanelAhead* ahead) {
   const WidePanel P{L, ldl, int(kw), f.first(T0)};
   auto below = [&](Int4 g) { return belowSquare(f, g); };
-  auto square = [&](Int4 g) { updateWideSquare(f, P, g); };
+  auto square = [&](Int4 g) { updateWideSquare(f, P, g, W.wholeSquares); };
   auto rectangle = [&](Int4 g, Int r, Int rows) { updateWideRows(f, P, g, r, rows); };
   QfxFrontTeam* team = ahead ? W.team : teamFor(W.team, updateProducts(f, kw, T0, T1));
   if (!team) {
@@ -328,7 +339,6 @@ void updateWide(const BlockedFront& f, Int kw, Int4 T0, Int4 T1, const Real* L, 
 void updateFromPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, Int4 T0, Int4 T1, const Real* L,
                      const Real* LD, int ldp, QfxEliminationWork& W, PanelAhead* ahead) {
   const Int4 r0 = f.first(T0);
-  const double minusOne = -1.0, one = 1.0;
   const int kw = int(panelColumns(f, a, b));
   auto rowsOf = [&](Int4 t) { return f.width(t) > 0 ? Int(f.N - f.first(t) + 1) : Int(0); };
   if (f.wide()) return updateWide(f, kw, T0, T1, L, ldp, W, ahead);
@@ -336,9 +346,8 @@ void updateFromPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 b, Int4 T0, 
   auto update = [&](Int4 t, Int r, Int rows) {
     if (rows <= 0) return;
     const Int4 st = f.first(t);
-    const int v = int(f.width(t)), m = f.ld(t), mr = int(rows);
-    dgemm_("N", "T", &mr, &v, &kw, &minusOne, L + (st - r0) + r, &ldp, second + (st - r0), &ldp, &one,
-           f.B[t] + r, &m, 1, 1);
+    updateRows(r, rows, int(f.width(t)), kw, L + (st - r0) + r, ldp, second + (st - r0), ldp, f.B[t] + r, f.ld(t),
+               W.wholeSquares);
   };
   if (!ahead) return sharedRows(teamFor(W.team, updateProducts(f, kw, T0, T1)), W.pieceStart, T0, T1, rowsOf, update);
   auto next = [&] { eliminateAhead(ldlt, f, W, *ahead); };
@@ -641,7 +650,7 @@ void eliminateWideOnTeam(const BlockedFront& f, const BlockedFront& g, Int4 NPB,
     const WidePanel P = panelOf(p);
     const Int4 c = first[std::size_t(i)];
     if (j == 0) {
-      updateWideSquare(g, P, c);
+      updateWideSquare(g, P, c, W.wholeSquares);
     } else {
       const Int r = (j - 1) * kWidePieceRows;
       updateWideRows(g, P, c, r, std::min(kWidePieceRows, belowSquare(g, c) - r));

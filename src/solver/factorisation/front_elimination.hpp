@@ -79,6 +79,10 @@ struct QfxEliminationWork {
   QfxFrontTeam* team = nullptr;     // the team that shares large eliminations, or null
   // Every front in its blocked layout (the reference that the grouped layouts give to the bit).
   bool blockedLayout = false;
+  // Every update of a block one dgemm from the block's first column down, the upper triangle of
+  // its diagonal square with it (the reference that the square's strips give to the bit on and
+  // below the diagonal).
+  bool wholeSquares = false;
   Int maxfrt = -1;
 };
 // Sizes WORK for fronts up to order MAXFRT; false when memory cannot be had. SPARE: the words
