@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "shell/text_utilities.hpp"
+#include "solver/factorisation/substitution_plans.hpp"
 #include "solver/ordering/renumbering_driver.hpp"
 
 namespace pelmox {
@@ -75,6 +76,7 @@ void resetQfxSolverState() {
   qfxWork = QfxWorkArrays{};
   QFX_RESET_TEMPLATE();
   resetRenumberingReport();
+  resetKeptBfsQueue();
 }
 
 // ---- Data context ---------------------------------------------------------------------------
