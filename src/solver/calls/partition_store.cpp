@@ -648,6 +648,9 @@ void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK
   if (p) handBackFound(m, p, NROW, NCOL, BLOCK, IERR, changed, check);
 }
 
+// How many links below the one it clears clearMatrix asks for ahead.
+constexpr std::size_t kClearAheadLinks = 8;
+
 // Clears one matrix's chain; RELEASE gives the file blocks of its partitions back, except those
 // of a restored record (nothing else refers to a block once its link is gone). Returns 0 or the
 // failure code. The index table is emptied once at the end rather than link by link (each
@@ -655,6 +658,19 @@ void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK
 Int4 clearMatrix(MmfMatrix& m, bool release) {
   for (MmfLink* p = lastLink(m); p != &m.head;) {
     MmfLink* prev = p->prev;
+    // The walk reads each link and writes its neighbours in the recency list, all long out of
+    // the cache after a sweep: the links a few steps down the chain, which partitions created
+    // one after the other hold at the addresses below (slabs hand links out in address order),
+    // and the next link's recency neighbours are asked for ahead, so that the misses overlap.
+    // A prefetch of a word the chain does not hold has no effect.
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) - (kClearAheadLinks + 1) * sizeof(MmfLink);
+    for (std::size_t k = 0; k < sizeof(MmfLink); k += 64)
+      __builtin_prefetch(reinterpret_cast<const void*>(ahead + k), 1, 3);
+    if (prev != &m.head && prev->prev != &m.head) {
+      const MmfLink* next = prev->prev;
+      if (next->newer) __builtin_prefetch(next->newer, 1, 3);
+      if (next->older) __builtin_prefetch(next->older, 1, 3);
+    }
     p->inUse = 0;
     dropMemory(m, p);
     if (release && p->fileAddr != 0 && !p->savedBlock && fileOf(*p) > 0) {
