@@ -20,10 +20,10 @@
 #include "solver/factorisation/numeric_factorisation.hpp"
 
 #include <algorithm>
-#include <functional>
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <new>
