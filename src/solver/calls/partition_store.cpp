@@ -257,6 +257,16 @@ void writeFailed(Int errnum, Int file) {
 // Links come from slabs of 1024, handed out in address order, so that partitions created one
 // after the other lie next to each other in memory and a sweep over them runs through memory.
 constexpr std::size_t kSlabLinks = 1024;
+// Asks for the words of the link at P (if any) ahead of their use, to be read (WRITE 0) or
+// written (1): a sweep up or down the chain looks up the cursor's neighbour next, after the
+// kernels have streamed the factor through the cache.
+template <int WRITE = 0>
+[[gnu::always_inline]] inline void prefetchLink(const void* p) {
+  if (!p) return;
+  const char* a = static_cast<const char*>(p);
+  for (std::size_t k = 0; k < sizeof(MmfLink); k += 64) __builtin_prefetch(a + k, WRITE, 3);
+}
+
 MmfLink* newLink() {
   MmfStore& s = S();
   if (!s.freeLinks) {
@@ -273,8 +283,7 @@ MmfLink* newLink() {
   *p = MmfLink{};
   // The next link handed out asked for ahead: a sweep makes one partition a supernode, and the
   // free links, last touched a sweep before, have long left the cache.
-  if (const char* a = reinterpret_cast<const char*>(s.freeLinks))
-    for (std::size_t k = 0; k < sizeof(MmfLink); k += 64) __builtin_prefetch(a + k, 1, 3);
+  prefetchLink<1>(s.freeLinks);
   return p;
 }
 void freeLink(MmfLink* p) {
@@ -380,14 +389,6 @@ void toBack(MmfLink* p) {
 
 MmfLink* lastLink(MmfMatrix& m) { return m.tail.prev; }
 MmfLink* firstLink(MmfMatrix& m) { return m.head.next; }
-
-// Asks for the words of link P (if any) ahead of their use: a sweep up or down the chain looks
-// up the cursor's neighbour next, after the kernels have streamed the factor through the cache.
-[[gnu::always_inline]] inline void prefetchLink(const MmfLink* p) {
-  if (!p) return;
-  const char* a = reinterpret_cast<const char*>(p);
-  for (std::size_t k = 0; k < sizeof(MmfLink); k += 64) __builtin_prefetch(a + k, 0, 3);
-}
 
 // Finds partition IDX (0: the last index); records IDX as the last index when RECORD. Null
 // (after the not-found message unless QUIET) when there is none; the link found is the cursor.
@@ -664,8 +665,7 @@ Int4 clearMatrix(MmfMatrix& m, bool release) {
     // and the next link's recency neighbours are asked for ahead, so that the misses overlap.
     // A prefetch of a word the chain does not hold has no effect.
     const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) - (kClearAheadLinks + 1) * sizeof(MmfLink);
-    for (std::size_t k = 0; k < sizeof(MmfLink); k += 64)
-      __builtin_prefetch(reinterpret_cast<const void*>(ahead + k), 1, 3);
+    prefetchLink<1>(reinterpret_cast<const void*>(ahead));
     if (prev != &m.head && prev->prev != &m.head) {
       const MmfLink* next = prev->prev;
       if (next->newer) __builtin_prefetch(next->newer, 1, 3);
@@ -1640,17 +1640,10 @@ void mmfRememberHanded(const MmfKey& KEY, Int4 IDX, const MmfBlock& BLOCK, MmfRe
 void mmfTakeResident(const MmfKey& KEY, MmfResident& R, MmfBlock& BLOCK, Int4& IERR) {
   MmfLink* p = R.link;
   if (!p && R.index != 0 && !mmfResidentLongWay) {
-    // Not looked up: the cursor's successor is the partition a sweep along the chain takes next,
-    // and the one MMFGET's look-up finds first when its index is R's (the cursor's own index is
-    // another, the chain's indices being increasing).
-    if (MmfMatrix* m = matrixOf(KEY[0]); m && m->cursor != &m->tail) {
-      MmfLink* c = m->cursor->next;
-      if (c && c != &m->tail && c->index == R.index) {
-        p = c;
-        prefetchLink(c->prev);
-        prefetchLink(c->next);
-      }
-    }
+    // Not looked up: found as MMFGET's look-up finds it (a sweep along the chain finds its next
+    // partition beside the cursor there), quietly: a partition not found takes the long way,
+    // which says so.
+    if (MmfMatrix* m = matrixOf(KEY[0])) p = findPartition(*m, R.index, false, true);
   }
   if (!p || !p->block || p->inUse != 0 || BLOCK.associated()) {
     // Not held in memory, or paged out since the look-up, or a block still associated: the
