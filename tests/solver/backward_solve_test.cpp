@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -90,6 +91,7 @@ class BackwardSolve : public FactorisedModel {
   void TearDown() override {
     forwardSubtreeThreadStops = nullptr;
     mmfResidentLongWay = false;
+    backwardRowsCheckedAlways = false;
     openblas_set_num_threads(blasThreads_);
     FactorisedModel::TearDown();
   }
@@ -664,6 +666,48 @@ TEST_F(BackwardSolve, OneLookupAStepLeavesTheStoreAsTheLongWay) {
       for (std::size_t k = 0; k < longWay.afterSecond.size(); ++k)
         ASSERT_EQ(shortWay.afterSecond[k], longWay.afterSecond[k]) << "store after the second solve, word " << k;
       EXPECT_EQ(shortWay.lines, longWay.lines);
+    }
+}
+
+// One vector into an array gathers the update rows that the kept child row positions found
+// to be equations without checking them again (backwardRowsCheckedAlways checks every row):
+// on a cube and on a chain of blocks, Cholesky and LDLt, two solves in a row, the solution is
+// the checked way's bit for bit and the store is left word for word as it leaves it.
+TEST_F(BackwardSolve, UpdateRowsKnownToBeEquationsGatherAsTheCheckedWay) {
+  const struct {
+    const char* name;
+    HostModel model;
+  } cases[] = {{"cube 6", cube(6)}, {"chain of 65", chainModel(4, 65)}};
+  for (const auto& c : cases)
+    for (const bool ldlt : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << c.name << (ldlt ? " LDLt" : " Cholesky"));
+      auto run = [&](bool checked) {
+        // Fresh files as well, so that both ways write at the same addresses.
+        TearDown();
+        SetUp();
+        openblas_set_num_threads(1);
+        qfxState.factorisationThreads = 1;
+        factorise(c.model, ldlt);
+        backwardRowsCheckedAlways = checked;
+        std::vector<Real> x = solveGivenLoads(1), again = solveGivenLoads(1);
+        backwardRowsCheckedAlways = false;
+        x.insert(x.end(), again.begin(), again.end());
+        return std::make_pair(x, storeState());
+      };
+      const auto checked = run(true), known = run(false);
+      EXPECT_LT(relativeDifference(std::vector<Real>(known.first.begin(), known.first.begin() + qfxState.INFO(8)),
+                                   lapackSolve(randomBlock(qfxState.INFO(8), 1, 3.0), 1)),
+                1e-10);
+      // Every word alike bit for bit, the first that differs named.
+      const auto sameWords = [](const auto& got, const auto& want, const char* what) {
+        ASSERT_EQ(got.size(), want.size()) << what;
+        const auto d = std::mismatch(got.begin(), got.end(), want.begin(), [](const auto& a, const auto& b) {
+          return std::memcmp(&a, &b, sizeof a) == 0;
+        });
+        EXPECT_TRUE(d.first == got.end()) << what << " word " << (d.first - got.begin());
+      };
+      sameWords(known.first, checked.first, "solution");
+      sameWords(known.second, checked.second, "store");
     }
 }
 

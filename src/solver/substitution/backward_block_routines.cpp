@@ -124,14 +124,8 @@ bool rowsWithin(Int4 N, const Int4* POS, Int LIMIT) {
   return any == 0;
 }
 
-namespace {
-
-// copyInterleavedRows for one vector (one word a row): the rows checked first (rowsWithin), so
-// that a row outside 1..LIMIT is never read and the gather itself is a plain indexed copy of
-// four rows a loop pass. Not inlined: on its own the loop keeps every pointer in a register.
-[[gnu::noinline]] bool copyOneWordRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Real* __restrict__ G) {
-  if (N < 1) return true;
-  if (LIMIT < 1 || !rowsWithin(N, POS, LIMIT)) return false;
+// Not inlined: on its own the loop keeps every pointer in a register.
+[[gnu::noinline]] void copyKnownOneWordRows(Int4 N, const Int4* POS, const Real* X, Real* __restrict__ G) {
   const Real* x = X - 1;
   Int4 j = 0;
   for (; j + 4 <= N; j += 4) {
@@ -139,6 +133,16 @@ namespace {
     G[j] = a, G[j + 1] = b, G[j + 2] = c, G[j + 3] = d;
   }
   for (; j < N; ++j) G[j] = x[POS[j]];
+}
+
+namespace {
+
+// copyInterleavedRows for one vector (one word a row): the rows checked first (rowsWithin), so
+// that a row outside 1..LIMIT is never read and the gather itself is a plain indexed copy.
+bool copyOneWordRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Real* G) {
+  if (N < 1) return true;
+  if (LIMIT < 1 || !rowsWithin(N, POS, LIMIT)) return false;
+  copyKnownOneWordRows(N, POS, X, G);
   return true;
 }
 

@@ -40,6 +40,9 @@ bool rowsWithin(Int4 N, const Int4* POS, Int LIMIT);
 // X (rows 1..LIMIT) one after the other (G is the transposed block of those rows, leading
 // dimension NRHS). False, G partly written, when some POS(j) lies outside 1..LIMIT.
 bool copyInterleavedRows(Int4 N, const Int4* POS, const Real* X, Int LIMIT, Int4 NRHS, Real* G);
+// G(j) = X(POS(j)) for j = 1..N, one vector: copyInterleavedRows for NRHS 1 without its check,
+// for rows already known to lie in the rows of X (a plain indexed copy, four rows a loop pass).
+void copyKnownOneWordRows(Int4 N, const Int4* POS, const Real* X, Real* G);
 // X(c, POS(j)) = G((j-1)*NRHS + c): the inverse of copyInterleavedRows.
 void placeInterleavedRows(Int4 N, const Int4* POS, const Real* G, Int4 NRHS, Real* X);
 // As QFX_FRONT_BACKWARD on the transposed front FT (NRHS x NROWS, front row j's NRHS values at

@@ -110,6 +110,22 @@ struct Sweep {
   const Int4* rowList(Int js) const { return fac.LINDX.p + (XLINDX(js) - 1); }
   // Whether rows FROM..TO-1 (0-based) of JS's row list are all equations 1..NEQ.
   bool rowsAreEquations(Int js, Int4 from, Int4 to) const { return rowsWithin(to - from, rowList(js) + from, NEQ); }
+  // JS's update rows (NROWS - NCOLS from row NCOLS + 1 of its row list) gathered from RX into
+  // the transposed front FT behind its NCOLS pivot rows; false, FT partly written, when one is
+  // not an equation. One vector whose child row positions are kept in the row list of JS's
+  // parent P takes them unchecked: the positions were found by looking each row up by
+  // equation, which every row of 1..NEQ passed (the child is not marked bad), and a proper
+  // tree (which they need) gives JS to the child list of P alone.
+  bool gatherUpdateRows(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Real* FT) const {
+    const Int4 n = NROWS - NCOLS;
+    const Int4* rows = rowList(JS) + NCOLS;
+    if (NRHS == 1 && layouts && !backwardRowsCheckedAlways && P >= 1 && P <= NS &&
+        layouts->state[std::size_t(P - 1)] != 0 && layouts->bad[std::size_t(JS - 1)] == 0) {
+      copyKnownOneWordRows(n, rows, RX, FT + NCOLS);
+      return true;
+    }
+    return copyInterleavedRows(n, rows, RX, NEQ, Int4(NRHS), FT + Int(NCOLS) * NRHS);
+  }
 
   bool fail(Int code, Int4 mmf = 0, const char* name = nullptr) {
     if (name) QFX_TRACEBACK_PUSH(*TRACE, mmf, name);
@@ -299,9 +315,9 @@ bool Sweep::directStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
     T->op(1, 10, level);
     interleaveRows(B.data, NCOLS, NCOLS, NRHS, FW);
     // The copy checks the rows (equations 1..NEQ) as it reads them, so that the row list is
-    // read once; the sweep has not checked them for this step.
-    const bool rowsOk =
-        copyInterleavedRows(NROWS - NCOLS, rowList(JS) + NCOLS, RX, NEQ, Int4(NRHS), FW + Int(NCOLS) * NRHS);
+    // read once, where the kept child row positions have not (the sweep has not checked them
+    // for this step).
+    const bool rowsOk = gatherUpdateRows(JS, P, NROWS, NCOLS, FW);
     T->op(2, 10, level);
     if (!rowsOk) {
       mmfGiveResident(KV, lookV, NCOLS, Int4(NRHS), B, false, st);

@@ -17,6 +17,10 @@
 
 namespace pelmox {
 
+// For tests: true has every one-vector step into the caller's array check its update rows as
+// it gathers them, also where the kept child row positions have found them all to be equations.
+inline bool backwardRowsCheckedAlways = false;
+
 // Solves backward the NRHS vectors of the factorised matrix MATRIX (tree MTREE, structure
 // MSIFA). OUTMODE > 0: also OUT (OUTMODE x NRHS, rows the solver equations); 0: element
 // recovery per assembly step; < 0: the front matrix only. INFO(1) = 9 on success; a failure
