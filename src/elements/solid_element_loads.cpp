@@ -146,6 +146,9 @@ struct Routine {
   }
 };
 
+// Whether V is -0.0, which an addition into a cleared word turns into +0.0.
+inline bool isNegativeZero(Real V) { return V == 0.0 && std::signbit(V); }
+
 // Whether every row that freedom map IBLO (NROW rows; null: rows 1 .. NROW) names lies in a
 // column of NBLOW words. Asked once per routine call: the map and the column length stay.
 bool mapInside(const Int* IBLO, Int NROW, Int NBLOW) {
@@ -539,7 +542,18 @@ template <Kind kind>
     }
     const Int nr = static_cast<Int>(b.entries.size());
     if (nr == 0) break;
-    kernelOutput(b.results, static_cast<std::size_t>(ndof * nr), kind == Kind::LH);
+    const std::span<const Int> cases = batchTargets(b, targets);
+    // LHEX33 sets every word of its sets: where the sets go to whole columns one after the
+    // other of the element's held area through the identity map, into words nothing has used
+    // yet, it writes them there itself (its words are sums from +0.0, never -0.0, so they are
+    // what the additions into the cleared words would store).
+    Real* F = nullptr;
+    if (kind == Kind::LH && tr == nullptr && solidLoadsIntoHeldArea && ndof == NBLOW &&
+        static_cast<Int>(cases.size()) == nr && inside.map() == nullptr && inside() &&
+        std::adjacent_find(cases.begin(), cases.end(), [](Int a, Int c) { return c != a + 1; }) == cases.end())
+      F = heldItemsToSet(IFMDSR, IPMDSR + (cases[0] - 1) * NBLOW, nr * NBLOW);
+    const bool inArea = F != nullptr;
+    if (!inArea) F = kernelOutput(b.results, static_cast<std::size_t>(ndof * nr), kind == Kind::LH);
     Int e = 0;
     if (tr != nullptr) {
       // The brick's loads condensed onto the element (NBLOW rows) and its internal freedoms.
@@ -550,15 +564,17 @@ template <Kind kind>
              safe.IPSW03(), tr->VECTOR, tr->EKIINV, tr->EKIR, tr->T, b.results.data(),
              internal.data(), e);
     } else {
-      runLoadKernel<kind>(b.results.data(), X, Y, Z, b.loads.data(), b.entries.data(), option,
-                    RO, nr, counts, ISE, e);
+      runLoadKernel<kind>(F, X, Y, Z, b.loads.data(), b.entries.data(), option, RO, nr, counts, ISE, e);
     }
-    if (e < 0) return t.fail(kernelFlag);
+    if (e < 0) {
+      // A failing kernel adds nothing: the area's words it wrote are cleared again.
+      if (inArea) elements::clearWords(F, nr * NBLOW);
+      return t.fail(kernelFlag);
+    }
     const Int nrow = tr != nullptr ? NBLOW : ndof;
-    if (safe.IPSW08() > 4) [[unlikely]] PRRM30(b.results.data(), nrow, nr, " F  ", ISE);
-    const std::span<const Int> cases = batchTargets(b, targets);
+    if (safe.IPSW08() > 4) [[unlikely]] PRRM30(F, nrow, nr, " F  ", ISE);
     if (static_cast<Int>(cases.size()) != nr) return t.fail(countFlag);
-    if (!addColumns(IFMDSR, IPMDSR, NBLOW, cases, inside.map(), nrow, b.results.data(), inside()))
+    if (!inArea && !addColumns(IFMDSR, IPMDSR, NBLOW, cases, inside.map(), nrow, F, inside()))
       return t.fail(-1);
     if (tr != nullptr && !addColumns(IFMDSR, tr->IPINT, 59 - NBLOW, cases, nullptr,
                                      59 - NBLOW, internal.data(), true))
@@ -697,9 +713,27 @@ template <Kind kind>
   Int r = 1, NLISE = 1, ilt1 = 0, ilt2 = 0;
   bool held = false;
   RecordFetch records(ISE, kTemperature, IPLCOP, IPLOAD, kNout);
+  // LHEX: where the driver holds the element's area, the chunk's strains are formed in the
+  // initial-strain block's words themselves, column after column, and the kernel reads them
+  // there: no scratch copy. A strain of -0.0, which the block stores as +0.0 (0.0 + v), and
+  // strains that TVIN86 turns keep the scratch way.
+  const bool strainsInBlock = kind == Kind::LH && solidLoadsIntoHeldArea && !rotate;
   while (r <= NLISE) {
     std::size_t used = 0;  // words of STRAINS taken by the chunk (its storage kept)
     ncases = 0;
+    // The chunk's strains formed in the block: its first column's words and how many columns
+    // (taken back to the scratch way where a record's column does not follow them).
+    Real* inBlock = nullptr;
+    Int inBlockColumns = 0;
+    // Moves the strains formed in the block to the scratch room and clears their words there:
+    // the block holds what the scratch way leaves in it.
+    auto strainsOutOfBlock = [&] {
+      if (inBlock == nullptr) return;
+      std::copy_n(inBlock, inBlockColumns * nstr, strains.data());
+      elements::clearWords(inBlock, inBlockColumns * nstr);
+      inBlock = nullptr;
+      inBlockColumns = 0;
+    };
     Int key2 = 0, key7 = 0;
     Int counts[3] = {};
     switch (kind) {
@@ -712,8 +746,10 @@ template <Kind kind>
       case Kind::TR: break;  // transition solids take surface loads only
     }
     while (r <= NLISE && ncases < f.chunk) {
-      if (!records.fetch(r, data.data(), held, ilt1, ilt2, NLISE))
+      if (!records.fetch(r, data.data(), held, ilt1, ilt2, NLISE)) {
+        strainsOutOfBlock();
         return t.fail(-2);
+      }
       const Int d2 = nearestInt(data[1]);
       const Int d7 = f.temperatureWords > 0 ? nearestInt(data[6]) : 0;
       if (ncases > 0 && (d2 != key2 || d7 != key7)) {
@@ -802,11 +838,26 @@ template <Kind kind>
       // The nodal strains of this record.
       if (strains.size() < used + static_cast<std::size_t>(nstr)) strains.resize(used + static_cast<std::size_t>(nstr));
       Real* s = strains.data() + used;
+      // In the block where the chunk's strains lie there so far and this column follows them
+      // in words nothing has used yet.
+      Real* column = nullptr;
+      if (strainsInBlock && ilt1 >= 1 && (ncases == 0 || inBlock != nullptr) &&
+          (ncases == 0 || ilt1 == cases[static_cast<std::size_t>(ncases - 1)] + 1))
+        column = heldItemsToSet(IFMDSR, IPMSRE + (ilt1 - 1) * nstr, nstr);
+      if (column != nullptr) {
+        if (ncases == 0) inBlock = column;
+        ++inBlockColumns;
+        s = column;
+      } else {
+        strainsOutOfBlock();
+      }
       used += static_cast<std::size_t>(nstr);
+      bool negativeZero = false;  // a strain of -0.0 among this record's
       if (nearestInt(data[3]) == 1) {
         // One temperature for every node: its three strains are formed once.
         // A node's six words are stored as three pairs.
         const Real e0 = alpha[0] * data[7], e1 = alpha[1] * data[7], e2 = alpha[2] * data[7];
+        negativeZero = isNegativeZero(e0) || isNegativeZero(e1) || isNegativeZero(e2);
         const RealPair first = {e0, e1}, second = {e2, 0.0}, third = {0.0, 0.0};
         for (Real* w = s; w < s + nstr; w += 6) {
           std::memcpy(w, &first, sizeof first);
@@ -816,10 +867,15 @@ template <Kind kind>
       } else {
         for (Int n = 0; n < nnod; ++n) {
           const Real temp = data[static_cast<std::size_t>(7 + n)];
-          for (int q = 0; q < 3; ++q) s[6 * n + q] = alpha[q] * temp;
+          for (int q = 0; q < 3; ++q) {
+            const Real v = alpha[q] * temp;
+            negativeZero = negativeZero || isNegativeZero(v);
+            s[6 * n + q] = v;
+          }
           for (int q = 3; q < 6; ++q) s[6 * n + q] = 0.0;
         }
       }
+      if (column != nullptr && negativeZero) [[unlikely]] strainsOutOfBlock();
       if (rotate) {
         Int e = 0;
         TVIN86(s, nnod, T, iw, ipsw, e);
@@ -832,12 +888,13 @@ template <Kind kind>
     const Int n = ncases;
     const std::span<const Int> chunk(cases.data(), static_cast<std::size_t>(n));
     if (n == 0) break;
-    // The chunk's strains into the initial-strain block, before the kernel changes them.
-    if (!addColumns(IFMDSR, IPMSRE, nstr, chunk, nullptr, nstr, strains.data(), true))
+    // The chunk's strains into the initial-strain block, before the kernel changes them
+    // (where they were not formed there).
+    if (inBlock == nullptr && !addColumns(IFMDSR, IPMSRE, nstr, chunk, nullptr, nstr, strains.data(), true))
       return t.fail(-1);
     Real* F = kernelOutput(forces, static_cast<std::size_t>(nrow * n), kind == Kind::LH);
     Int e = 0;
-    Real* S = strains.data();
+    Real* S = inBlock != nullptr ? inBlock : strains.data();
     switch (kind) {
       case Kind::LH:
         LHEX34(F, EC, D, X, Y, Z, S, kernelOutput(modes, static_cast<std::size_t>(9 * n), true),

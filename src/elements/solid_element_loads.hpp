@@ -92,6 +92,12 @@ void LIVH80(Int IELT, Int ISE, Int IPLCOP, Int IPLOAD, const Real* X, const Real
 // record; on by default, turned off by tests that compare the two ways.
 inline bool solidRecordsFromKeptWords = true;
 
+// Whether the LHEX routines, where the driver holds the element's scratch area, form the
+// temperature chunk's strains and the surface kernel's forces in the area's words themselves
+// instead of in their scratch room first (the same words); on by default, turned off by tests
+// that compare the two ways.
+inline bool solidLoadsIntoHeldArea = true;
+
 // The routines as the element load drivers call them (ElementLoadCall: arrays D, T, EC;
 // options the stiffness's integration counts; LSTR80 as lstrLoadRoutine's comment says).
 void lslhLoadRoutine(ElementLoadCall& call, Int& IERR);

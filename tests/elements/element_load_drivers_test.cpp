@@ -201,16 +201,7 @@ TEST_F(ElementLoadDrivers, CompiledMembersRunTheSequenceOfEveryMember) {
         }
         o.matrix = bitsOf(loadMatrix(1, m.nrow));
         o.strains = bitsOf(elementSlotMatrix(1, 6, m.nstrain));
-        // Every word of file 1 from the load sums (behind its label, which holds the time) up
-        // to its next free address, written last.
-        Int file = 1;
-        const Int end = IAMD03(file, 1);
-        Int ip = end;
-        MDAC02(1, ip, 1, 0.0);
-        std::vector<Real> words(static_cast<std::size_t>(end - sumsAt));
-        ip = sumsAt;
-        MARD02(1, ip, end - sumsAt, words.data());
-        o.file = bitsOf(words);
+        o.file = bitsOf(wordsFromTheSums());
         ASSERT_EQ(safe.IERR(), 0) << m.name << ", " << sc.name;
       }
       const std::string name = std::string(m.name) + ", " + sc.name;

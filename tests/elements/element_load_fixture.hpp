@@ -147,6 +147,18 @@ class ElementLoadFixture : public ElementDataFixture {
     MARD02(1, ip, 9, s.data());
     return s;
   }
+  // Every word of file 1 from the load sums (behind its label, which holds the time) up to its
+  // next free address, which is reserved and written as one word 0.0 last.
+  std::vector<Real> wordsFromTheSums() {
+    Int file = 1;
+    const Int end = IAMD03(file, 1);
+    Int ip = end;
+    MDAC02(1, ip, 1, 0.0);
+    std::vector<Real> words(static_cast<std::size_t>(end - sumsAt));
+    ip = sumsAt;
+    MARD02(1, ip, end - sumsAt, words.data());
+    return words;
+  }
   // The address the next reservation of one word on file 1 gets (given back at once).
   static Int nextAddress() {
     Int file = 1;

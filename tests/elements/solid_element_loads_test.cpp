@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "datahandling/matrix_data_transfers.hpp"
+#include "elements/element_load_drivers.hpp"
 #include "deps/blas_lapack.hpp"
 #include "elements/element_load_fixture.hpp"
 #include "common/real_bits.hpp"
@@ -95,6 +96,7 @@ class SolidLoadFixture : public ElementLoadFixture {
  protected:
   void TearDown() override {
     solidRecordsFromKeptWords = true;
+    solidLoadsIntoHeldArea = true;
     ElementLoadFixture::TearDown();
   }
   static std::vector<Real> beuslo(Int lc, Int lotyp, Int side, std::vector<Real> v, Int w7 = 0) {
@@ -937,6 +939,98 @@ TEST_F(SolidTemperatureLoads, StrainAxesTransform) {
   // No vectors: nothing changes, no failure.
   TVIN86(s, 0, T.data(), 6, 0, e);
   EXPECT_EQ(e, 0);
+}
+
+// Inside the driver ELLH80 the surface kernel writes its forces and the temperature chunk's
+// strains are formed in the element's held scratch area, not in the routines' scratch room
+// first (solidLoadsIntoHeldArea): side by side with the scratch way, each on a fresh
+// superelement, the flag, every line on IW, the load sums, the stored load and initial-strain
+// matrices and every word of file 1 bitwise, for pressures, tractions and temperatures on the
+// cases in order, out of order, with one passed over and twice on one case, a strain of -0.0, one temperature a node,
+// the kernels' trace, a material turned by TVIN86 and a flat element whose LHEX34 fails.
+class SolidLoadsInTheDriver : public SolidLoadFixture {};
+
+TEST_F(SolidLoadsInTheDriver, HeldAreaTakesTheScratchWaysWords) {
+  const auto D = isotropicD(2.1e11, 0.3);
+  const Nodes cube = lhexCube();
+  std::vector<Real> A1(216), K(576), A2(81), ekk(33 * 33), db(6 * 33);
+  Int e0 = 9;
+  LHEX31(K.data(), A1.data(), A2.data(), D.data(), cube.x.data(), cube.y.data(), cube.z.data(), 2, 1,
+         ekk.data(), db.data(), 1, 0, 0, e0);
+  ASSERT_EQ(e0, 0);
+  const Real c = std::cos(0.5), s = std::sin(0.5);
+  const Real unit[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, turned[9] = {c, s, 0, -s, c, 0, 0, 0, 1};
+  const std::vector<Real> p = {1e6, 2e6, 3e6, 4e6};
+  std::vector<Real> q, temps;
+  for (int k = 0; k < 12; ++k) q.push_back(1e5 * Real(k + 1) - 3e5);
+  for (int k = 0; k < 8; ++k) temps.push_back(15.0 * Real(k) - 40.0);
+  struct Scenario {
+    const char* name;
+    std::vector<std::vector<Real>> surface, heat;
+    Real alpha = 1.2e-5, kind = -1.1;
+    Int ipsw = 0;
+    bool flat = false;
+  };
+  const std::vector<std::vector<Real>> inOrder = {beuslo(1, 1, 1, p), beuslo(2, 1, 100, p), beuslo(3, 2, 1, q)};
+  const std::vector<std::vector<Real>> heatInOrder = {beiste(1, {100}), beiste(2, temps), beiste(3, {-35})};
+  const Scenario scenarios[] = {
+      {"cases in order", inOrder, heatInOrder},
+      {"cases out of order", {beuslo(3, 1, 1, p), beuslo(1, 1, 10, p)}, {beiste(2, {100}), beiste(1, temps), beiste(3, {5})}},
+      {"a case passed over", {beuslo(1, 1, 1, p), beuslo(2, 1, 1, p)}, {beiste(1, {100}), beiste(3, temps)}},
+      {"a case twice", {beuslo(1, 1, 1, p), beuslo(1, 1, 1000, p)}, {beiste(1, {100}), beiste(1, {60}), beiste(2, {7})}},
+      {"a strain of -0.0", inOrder, {beiste(1, {100}), beiste(2, {0.0}), beiste(3, {-0.0})}, -1.2e-5},
+      {"a temperature a node", inOrder, {beiste(1, temps), beiste(2, temps), beiste(3, temps)}},
+      {"kernel trace", inOrder, heatInOrder, 1.2e-5, -1.1, 3},
+      {"turned material", inOrder, heatInOrder, 1.2e-5, 1.0},
+      {"flat element", inOrder, heatInOrder, 1.2e-5, -1.1, 0, true},
+  };
+  struct Observed {
+    Int e = 0;
+    std::vector<std::string> iw;
+    std::vector<std::uint64_t> sums, matrix, strains, file;
+  };
+  for (const Scenario& sc : scenarios) {
+    Observed seen[2];
+    for (const bool inArea : {true, false}) {
+      TearDown();
+      SetUp();
+      matdat.word(2) = sc.kind;
+      for (Int k = 9; k <= 11; ++k) matdat.word(k) = sc.alpha;
+      loads({{43, sc.surface}, {63, sc.heat}});
+      Nodes n = cube;
+      if (sc.flat)
+        for (Real& z : n.z) z = 0.0;
+      // Transfers neither traced nor counted, as a run leaves them: the driver holds its area.
+      safe.IPSWMD() = 0;
+      safe.IPSWCD() = 0;
+      safe.IPSW03() = sc.ipsw;
+      solidLoadsIntoHeldArea = inArea;
+      Observed& o = seen[inArea ? 0 : 1];
+      o.e = 9;
+      const std::vector<Int> nodes = {1, 2, 3, 4, 5, 6, 7, 8};
+      ELLH80(1, 1, 1, 8, nodes.data(), n.x.data(), n.y.data(), n.z.data(), A1.data(), D.data(),
+             sc.kind >= 0.5 ? turned : unit, o.e);
+      solidLoadsIntoHeldArea = true;
+      safe.IPSW03() = 0;
+      o.iw = iwLines();
+      for (Int lc = 1; lc <= NLC; ++lc) {
+        const auto b = bitsOf(sums(lc));
+        o.sums.insert(o.sums.end(), b.begin(), b.end());
+      }
+      o.matrix = bitsOf(loadMatrix(1, 24));
+      o.strains = bitsOf(elementSlotMatrix(1, 6, 48));
+      o.file = bitsOf(wordsFromTheSums());
+      ASSERT_EQ(safe.IERR(), 0) << sc.name;
+    }
+    EXPECT_EQ(seen[0].e, sc.flat ? -2 : 0) << sc.name;
+    EXPECT_EQ(seen[0].e, seen[1].e) << sc.name;
+    EXPECT_EQ(seen[0].iw, seen[1].iw) << sc.name;
+    EXPECT_EQ(seen[0].sums, seen[1].sums) << sc.name;
+    EXPECT_EQ(seen[0].matrix, seen[1].matrix) << sc.name;
+    EXPECT_EQ(seen[0].matrix.empty(), sc.flat) << sc.name;
+    EXPECT_EQ(seen[0].strains, seen[1].strains) << sc.name;
+    EXPECT_EQ(seen[0].file, seen[1].file) << sc.name;
+  }
 }
 
 }  // namespace
