@@ -946,8 +946,9 @@ TEST_F(SolidTemperatureLoads, StrainAxesTransform) {
 // first (solidLoadsIntoHeldArea): side by side with the scratch way, each on a fresh
 // superelement, the flag, every line on IW, the load sums, the stored load and initial-strain
 // matrices and every word of file 1 bitwise, for pressures, tractions and temperatures on the
-// cases in order, out of order, with one passed over and twice on one case, a strain of -0.0, one temperature a node,
-// the kernels' trace, a material turned by TVIN86 and a flat element whose LHEX34 fails.
+// cases in order, out of order, with one passed over and twice on one case, a strain of -0.0,
+// one temperature a node, the kernels' trace, a material turned by TVIN86 and a flat element
+// whose LHEX34 fails.
 class SolidLoadsInTheDriver : public SolidLoadFixture {};
 
 TEST_F(SolidLoadsInTheDriver, HeldAreaTakesTheScratchWaysWords) {
