@@ -1066,7 +1066,8 @@ bool waveSubtrees(Run& r, const std::vector<Int4>& INITIAL, Int K0, ThreadedSubt
                                             std::greater<Int>()),
                            sub.STACKWORDS);
       if (Int(largestStacks.size()) > r.threads) largestStacks.pop_back();
-      for (; keptTo < sub.GROUP1; ++keptTo) elements += std::max<Int>(0, plan(r, r.tree.STPSUP(Int4(keptTo + 1)), 6));
+      elements += keptElementWords(r, keptTo + 1, sub.GROUP1);
+      keptTo = std::max(keptTo, sub.GROUP1);
       for (Int js = sub.FIRST; js <= sub.LAST; ++js) front = std::max<Int>(front, INITIAL[std::size_t(js - 1)]);
       flops += sub.FLOPS, largest = std::max(largest, sub.FLOPS);
       const Int room = spare - elements - std::max(peak, tail);
