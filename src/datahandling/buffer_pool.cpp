@@ -3,10 +3,11 @@
 // are set up only when the free chain reaches them), the chain helpers, the block read and
 // write with their look-up and frame provision (a file read in sequence has the blocks behind
 // the one asked for read along in the same transfer, the control-data pages a sequential pass
-// leaves behind are written together), the write-behind of a file's oldest modified frame, the
-// consistency check of the table and the chains, the spare transfer records of concurrent
-// direct transfers, and the pool's share of memory beside an in-core factor (its working set,
-// and the extended frames dropped and their pages given back).
+// leaves behind are written together, and the modified control-data pages replaced go to the
+// writer thread while a caller asks for it), the write-behind of a file's oldest modified
+// frame, the consistency check of the table and the chains, the spare transfer records of
+// concurrent direct transfers, and the pool's share of memory beside an in-core factor (its
+// working set, and the extended frames dropped and their pages given back).
 #include "datahandling/buffer_pool.hpp"
 
 #include <algorithm>
@@ -916,6 +917,56 @@ Int spareLeftBehind(Int f) {
   return earliestLeftBehindFirst && earliest > 0 ? earliest : f;
 }
 
+// The area that modified control-data pages are copied into on their way to the writer thread
+// (controlPagesWrittenBehind): one large area, filled from its start, and given over to the
+// writer to release once it is full or the pages are no longer written behind.
+struct PagesBehind {
+  bool on = false;
+  Real* area = nullptr;
+  Int used = 0;  // words of the area handed to the writer
+};
+PagesBehind pagesBehind;
+constexpr Int kPagesBehindWords = static_cast<Int>(kLargeAreaBytes / sizeof(Real));
+
+// Whether a modified frame of file OWNER is written behind: a page of the CD file while the
+// writing behind is on and transfers are neither traced nor counted.
+bool writtenBehind(Int owner) {
+  return pagesBehind.on && !tracing() && storageControl.NCDF() > 0 && owner == cdFileIndex();
+}
+
+// Writes the N frames FRAMES (blocks from FIRST on, one after the other) of file INDX on UNIT
+// as IOUT00 writes them from one copy of their words, which the writer thread writes behind.
+// Returns IOUT00's answer; where no area can be had, the frames are written at once, FRAMES[0]
+// alone for N 1 and N > 1 not at all (-1, nothing written: the caller writes them itself).
+Int writeFramesBehind(Int unit, Int indx, const Int* frames, Int n, Int first) {
+  const Int nwr = nwrOf(), words = n * nwr;
+  PagesBehind& b = pagesBehind;
+  if (words > kPagesBehindWords) return n == 1 ? IOUT00(unit, nwr, frameData(frames[0]), first, indx - 18) : -1;
+  if (b.area == nullptr || b.used + words > kPagesBehindWords) {
+    if (b.area != nullptr) releaseAfterQueuedWrites(b.area);
+    b.area = allocateReals(static_cast<std::size_t>(kPagesBehindWords));
+    b.used = 0;
+    if (b.area == nullptr) return n == 1 ? IOUT00(unit, nwr, frameData(frames[0]), first, indx - 18) : -1;
+  }
+  Real* at = b.area + b.used;
+  for (Int j = 0; j < n; ++j)
+    std::memcpy(at + j * nwr, frameData(frames[j]), static_cast<std::size_t>(nwr) * sizeof(Int));
+  b.used += words;
+  const WriteBehindScope behind(at, words);
+  return IOUT00(unit, words, at, first, indx - 18);
+}
+
+}  // namespace
+
+void controlPagesWrittenBehind(bool on) {
+  PagesBehind& b = pagesBehind;
+  if (!on && b.area != nullptr) releaseAfterQueuedWrites(b.area);
+  if (!on) b = PagesBehind{};
+  b.on = on;
+}
+
+namespace {
+
 // Writes frame F, a modified page of the CD file on UNIT (block BLK) about to be replaced,
 // together with the modified pages left behind around it (leftBehindRun) in one transfer; those
 // become clean, each counted as its own write. False where F goes alone or the transfer could
@@ -929,7 +980,9 @@ bool writeLeftBehindRun(Int unit, Int f, Int blk) {
   std::array<const void*, kGatheredPages> pieces{};
   for (Int j = 0; j < n; ++j) pieces[std::size_t(j)] = frameData(run[std::size_t(j)]);
   const Int nwr = nwrOf(), indx = cdFileIndex();
-  if (writeSectorRun(unit, nwr, pieces.data(), n, first, indx - 18) != nwr * n) return false;
+  const Int k = writtenBehind(indx) ? writeFramesBehind(unit, indx, run.data(), n, first)
+                                    : writeSectorRun(unit, nwr, pieces.data(), n, first, indx - 18);
+  if (k != nwr * n) return false;
   ++transferStatistics.gatheredPageWrites;
   transferStatistics.gatheredPages += n;
   for (Int j = 0; j < n; ++j) {
@@ -1140,7 +1193,9 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
     } else if (writeLeftBehindRun(unit, f, blk)) {
       written = true;
     }
-    const Int k = written ? nwr : IOUT00(unit, nwr, frameData(f), blk, owner - 18);
+    const Int k = written                ? nwr
+                  : writtenBehind(owner) ? writeFramesBehind(unit, owner, &f, 1, blk)
+                                         : IOUT00(unit, nwr, frameData(f), blk, owner - 18);
     trace(1, 2, owner, nwr, blk, f, k);
     if (k != nwr) {
       dhsPrint(" *** ERROR FROM IBGT02 *** ERROR WRITING BUFFER TO FILE" + dhsInt(k, 8) +

@@ -71,6 +71,15 @@ inline bool gatherLeftBehindPages = true;
 // first goes in place of the one dropped last (buffer_pool.cpp); tests compare the pool with it
 // off.
 inline bool earliestLeftBehindFirst = true;
+// Modified control-data pages written behind: while on, a modified page of the CD file that
+// the pool replaces while transfers are neither traced nor counted (alone, or with the pages
+// left behind around it) is copied into an area of the pool's own and handed to the writer
+// thread of the low-level files (WriteBehindScope), so that the caller goes on while it is
+// written; the words and the file's addresses are those of the plain write, and every later
+// transfer of those words waits for it. The element loops' write batch, whose stored matrices
+// go to the writer already, turns it on for its lifetime. Off again, the areas go back once
+// their writes are made.
+void controlPagesWrittenBehind(bool on);
 // Removes frame F from the index when its entry (|NRBUF|, IBUF) is F's.
 void unindexFrame(Int f);
 

@@ -355,6 +355,9 @@ WriteBehind& writeBehind() {
 
 WriteBehindScope::WriteBehindScope(const void* begin, Int nwords, bool passCache) noexcept {
   WriteBehind& w = writeBehind();
+  outerBegin_ = w.begin;
+  outerEnd_ = w.end;
+  outerPassCache_ = w.passCache;
   w.begin = static_cast<const char*>(begin);
   w.end = w.begin + (nwords > 0 ? nwords : 0) * 8;
   w.passCache = passCache;
@@ -362,8 +365,9 @@ WriteBehindScope::WriteBehindScope(const void* begin, Int nwords, bool passCache
 
 WriteBehindScope::~WriteBehindScope() {
   WriteBehind& w = writeBehind();
-  w.begin = w.end = nullptr;
-  w.passCache = false;
+  w.begin = static_cast<const char*>(outerBegin_);
+  w.end = static_cast<const char*>(outerEnd_);
+  w.passCache = outerPassCache_;
   releaseAfterQueuedWrites(release_);
   std::lock_guard<std::mutex> g(w.lock);
   w.wake();

@@ -187,7 +187,8 @@ void CioRename(std::string_view SOURCE, std::string_view TARGET, Int& ERRNUM, In
 // fresh cache pages; words that leave memory go through the cache, from where they are read.
 class WriteBehindScope {
  public:
-  // Words BEGIN .. BEGIN + NWORDS - 1 of the caller's array may be written behind.
+  // Words BEGIN .. BEGIN + NWORDS - 1 of the caller's array may be written behind (a scope
+  // opened inside another one stands for it until it closes).
   WriteBehindScope(const void* begin, Int nwords, bool passCache = false) noexcept;
   ~WriteBehindScope();
   WriteBehindScope(const WriteBehindScope&) = delete;
@@ -197,6 +198,10 @@ class WriteBehindScope {
 
  private:
   Real* release_ = nullptr;
+  // The words of the scope this one stands in for (none: null).
+  const void* outerBegin_ = nullptr;
+  const void* outerEnd_ = nullptr;
+  bool outerPassCache_ = false;
 };
 // Called by the writer thread before it makes each queued write, with its handle, first word
 // (0-based) and word count; empty by default. Tests hold the writer in it to keep writes

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
+#include "datahandling/buffer_pool.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
@@ -326,6 +327,7 @@ InCoreWriteBatchScope::InCoreWriteBatchScope() {
   flushInCoreWrites();
   batch.open = true;
   endOfFileReserve(true);
+  controlPagesWrittenBehind(true);
 }
 InCoreWriteBatchScope::~InCoreWriteBatchScope() {
   if (std::uncaught_exceptions() > 0) {
@@ -339,6 +341,7 @@ InCoreWriteBatchScope::~InCoreWriteBatchScope() {
     flushInCoreWrites();
     endOfFileReserve(false);
   }
+  controlPagesWrittenBehind(false);
   batch = InCoreWriteBatch{};
 }
 

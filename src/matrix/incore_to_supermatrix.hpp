@@ -62,7 +62,9 @@ void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const 
 // without the batch. A caller that reads a matrix it stored under the batch flushes first
 // (flushInCoreWritesOf); MAMA82, which reads a description, flushes first, so does MCDE03,
 // whose single takes of control words must not land behind a piece the batch holds, and the
-// release of a matrix stored under the batch (RESM03, REFM03).
+// release of a matrix stored under the batch (RESM03, REFM03). While it is open, the modified
+// control-data pages that the buffer pool replaces are written behind as the data runs are
+// (controlPagesWrittenBehind).
 struct InCoreWriteBatchScope {
   InCoreWriteBatchScope();
   // Writes what is kept (IERR of /SAFE/ tells a failure), or drops it while an exception

@@ -8,15 +8,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/buffer_pool.hpp"
 #include "datahandling/control_page_index.hpp"
+#include "datahandling/low_level_files.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -63,6 +69,31 @@ class ControlPageIndex : public ControlDataFixture {
     for (Int k = 1; k <= N; ++k)
       if (r[std::size_t(k - 1)] != expected(k)) return {k, r[std::size_t(k - 1)]};
     return {0, 0};
+  }
+
+  // Fills arrays 2 and 3 side by side, 11 and 3 words at a time (word k of array ia holds
+  // 100000 ia + k), for as many elements as make three times the pool's O.frames in pages, then
+  // reads both back. O.pages gets the pages filled; false, with a failure that names NAME, where
+  // a word read is not the word written.
+  bool fillSideBySideAndReadBack(PoolOutcome& o, const std::string& name) {
+    const Int elements = 3 * o.frames * kPer / 14;
+    auto word = [](Int ia, Int k) { return 100000 * ia + k; };
+    Int ip2 = 1, ip3 = 1;
+    std::vector<Int> w(11);
+    for (Int e = 0; e < elements; ++e) {
+      for (Int i = 0; i < 11; ++i) w[std::size_t(i)] = word(2, ip2 + i);
+      NCDW01(2, ip2, 11, w.data());
+      for (Int i = 0; i < 3; ++i) w[std::size_t(i)] = word(3, ip3 + i);
+      NCDW01(3, ip3, 3, w.data());
+    }
+    EXPECT_EQ(safe.IERR(), 0) << name;
+    o.pages = (ip2 + ip3) / kPer;
+    for (Int ia = 2; ia <= 3; ++ia)
+      if (const auto [k, r] = firstWrongWord(ia, ia == 2 ? ip2 - 1 : ip3 - 1, [&](Int k) { return word(ia, k); }); k != 0) {
+        ADD_FAILURE() << name << ": array " << ia << " word " << k << ": " << r;
+        return false;
+      }
+    return true;
   }
 
   // Plain arrays beside the control-data arrays 1..12 (10 holds the allocation table and is
@@ -398,24 +429,8 @@ TEST_F(ControlPageIndex, PagesLeftBehindAreWrittenTogetherWithTheSameBytes) {
     o.frames = storageControl.bufferCount();
     safe.IPSWCD() = switches;
     safe.IPSWMD() = switches;
-    const Int elements = 3 * o.frames * kPer / 14;
-    auto word = [](Int ia, Int k) { return 100000 * ia + k; };
-    Int ip2 = 1, ip3 = 1;
-    std::vector<Int> w(11);
-    for (Int e = 0; e < elements; ++e) {
-      for (Int i = 0; i < 11; ++i) w[std::size_t(i)] = word(2, ip2 + i);
-      NCDW01(2, ip2, 11, w.data());
-      for (Int i = 0; i < 3; ++i) w[std::size_t(i)] = word(3, ip3 + i);
-      NCDW01(3, ip3, 3, w.data());
-    }
-    EXPECT_EQ(safe.IERR(), 0);
-    o.pages = (ip2 + ip3) / kPer;
-    for (Int ia = 2; ia <= 3; ++ia)
-      if (const auto [k, r] = firstWrongWord(ia, ia == 2 ? ip2 - 1 : ip3 - 1, [&](Int k) { return word(ia, k); }); k != 0) {
-        ADD_FAILURE() << "switches " << switches << " gather " << gather << " array " << ia
-                      << " word " << k << ": " << r;
-        return o;
-      }
+    if (!fillSideBySideAndReadBack(o, "switches " + std::to_string(switches) + " gather " + std::to_string(gather)))
+      return o;
     closeInto(o, before);
     return o;
   };
@@ -522,6 +537,68 @@ TEST_F(ControlPageIndex, PagesLeftBehindEarlierGoFirstWithTheSameBytes) {
   EXPECT_GE(earliest.gathered, earliest.pages / 32) << "transfers of several pages";
   EXPECT_LE(3 * earliest.transfers, 2 * outcomes[2].transfers)
       << "transfers " << earliest.transfers << " against " << outcomes[2].transfers;
+}
+
+// Pages written behind: two arrays filled side by side (11 and 3 words at a time) through a pool
+// that holds a third of their pages, then read back, with the replaced modified pages handed to
+// the writer thread, which is slowed so that its writes are still queued when the pages are
+// read back. Untraced, the pages go to the writer (alone and gathered); counted, or with the
+// writing behind off, none does. Every word read is the word written, every page is written
+// once and the files are byte for byte the same whichever way. Broken on purpose (a read that
+// does not wait for a queued write of its page, a copy of the wrong frame), the words read or
+// the file bytes differ.
+TEST_F(ControlPageIndex, PagesWrittenBehindReadBackTheirWordsWithTheSameBytes) {
+  using Outcome = PoolOutcome;
+  struct Case {
+    Int switches;
+    bool behind;
+    const char* name;
+  } cases[] = {{-1, true, "counted"}, {0, false, "untraced, written at once"}, {0, true, "untraced, written behind"}};
+  auto run = [&](const Case& c, Int& jobs) {
+    Outcome o;
+    open();
+    const TransferStatistics before = transferStatistics;
+    std::atomic<Int> started{0};
+    writeBehindJobStarts = [&](Int, Int, Int) {
+      ++started;
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    };
+    // The writing behind is off and the writer plain again however the run ends.
+    const struct Back {
+      ~Back() {
+        controlPagesWrittenBehind(false);
+        awaitQueuedWrites(false);
+        writeBehindJobStarts = nullptr;
+      }
+    } back;
+    controlPagesWrittenBehind(c.behind);
+    o.frames = storageControl.bufferCount();
+    safe.IPSWCD() = c.switches;
+    safe.IPSWMD() = c.switches;
+    if (!fillSideBySideAndReadBack(o, c.name)) return o;
+    controlPagesWrittenBehind(false);
+    EXPECT_EQ(awaitQueuedWrites(), 0) << c.name;
+    jobs = started;
+    closeInto(o, before);
+    return o;
+  };
+  std::vector<Outcome> outcomes;
+  std::vector<Int> jobs(std::size(cases));
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    outcomes.push_back(run(cases[k], jobs[k]));
+    ASSERT_FALSE(HasFailure()) << cases[k].name;
+  }
+  const Outcome& behind = outcomes[2];
+  ASSERT_GE(behind.pages, 3 * behind.frames / 2) << "pages that the pool cannot hold";
+  EXPECT_EQ(jobs[0], 0) << cases[0].name;
+  EXPECT_EQ(jobs[1], 0) << cases[1].name;
+  EXPECT_GE(jobs[2], behind.pages / 32) << "pages written behind";
+  EXPECT_GT(behind.gathered, 0) << "pages written behind together";
+  for (std::size_t k = 0; k < 2; ++k) {
+    EXPECT_EQ(outcomes[k].pageWrites, behind.pageWrites) << cases[k].name << ": every page written once";
+    EXPECT_EQ(outcomes[k].master, behind.master) << cases[k].name << ": master file bytes";
+    EXPECT_EQ(outcomes[k].cd, behind.cd) << cases[k].name << ": CD file bytes";
+  }
 }
 
 }  // namespace

@@ -898,5 +898,59 @@ TEST_F(WriteBehindSettling, AFailedQueuedWriteIsReportedOnceWhereverItIsMet) {
   }
 }
 
+// A scope opened inside another stands for it until it closes: with the writer held, writes
+// from the outer scope's words before, from the inner scope's words within, and from the outer
+// scope's words after the inner one closed are all queued (the file still holds its old words
+// there while the writer is held), and a write from the inner scope's words after it closed is
+// made at once. Once the writer goes, the file holds every word written.
+TEST_F(WriteBehindSettling, AScopeInsideAnotherStandsForItUntilItCloses) {
+  const Int handle = freshFile("nested.dat");
+  ASSERT_GE(handle, 0);
+  std::vector<Real> outer(300), inner(100);
+  for (std::size_t k = 0; k < outer.size(); ++k) outer[k] = -1.0 - Real(k);
+  for (std::size_t k = 0; k < inner.size(); ++k) inner[k] = 1.0e6 + Real(k);
+  struct Write {
+    const char* what;
+    const Real* from;
+    Int offset, nwords;
+    bool queued;
+  } writes[] = {{"outer, before the inner scope", outer.data(), 0, 100, true},
+                {"inner", inner.data(), 1000, 100, true},
+                {"outer, after the inner scope", outer.data() + 100, 2000, 200, true},
+                {"inner's words, after the inner scope", inner.data(), 3000, 100, false}};
+  // Word K of the file as a plain file holds it: 0.5, 1.5, ... where nothing was written.
+  auto fileWord = [&](const std::vector<unsigned char>& bytes, Int k) {
+    Real v = 0;
+    std::memcpy(&v, bytes.data() + k * 8, sizeof v);
+    return v;
+  };
+  {
+    HeldWriter held;
+    Int err = 0, moved = 0;
+    {
+      WriteBehindScope a(outer.data(), Int(outer.size()));
+      CioTransfer(handle, 1, writes[0].offset, writes[0].nwords, const_cast<Real*>(writes[0].from), err, moved);
+      {
+        WriteBehindScope b(inner.data(), Int(inner.size()));
+        CioTransfer(handle, 1, writes[1].offset, writes[1].nwords, const_cast<Real*>(writes[1].from), err, moved);
+      }
+      CioTransfer(handle, 1, writes[2].offset, writes[2].nwords, const_cast<Real*>(writes[2].from), err, moved);
+      CioTransfer(handle, 1, writes[3].offset, writes[3].nwords, const_cast<Real*>(writes[3].from), err, moved);
+    }
+    const std::vector<unsigned char> meanwhile = bytesOf("nested.dat");
+    EXPECT_TRUE(held.holding());
+    for (const Write& w : writes)
+      EXPECT_EQ(fileWord(meanwhile, w.offset), w.queued ? Real(w.offset) + 0.5 : w.from[0])
+          << w.what << (w.queued ? ": not queued" : ": queued");
+  }
+  EXPECT_EQ(awaitQueuedWrites(), 0);
+  close(handle);
+  const std::vector<unsigned char> after = bytesOf("nested.dat");
+  for (const Write& w : writes)
+    for (Int k = 0; k < w.nwords; ++k)
+      ASSERT_EQ(fileWord(after, w.offset + k), w.from[k]) << w.what << " word " << k;
+  fs::remove("nested.dat");
+}
+
 }  // namespace
 }  // namespace pelmox::testing
