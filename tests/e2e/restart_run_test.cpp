@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,9 +46,10 @@ struct SavingRun {
   Files files;
 };
 
+// The saving run is shared by the tests of one process; its folder goes when the process ends.
 const SavingRun& savingRun() {
-  static SavingRun* run = [] {
-    auto* r = new SavingRun;
+  static const std::unique_ptr<SavingRun> run = [] {
+    auto r = std::make_unique<SavingRun>();
     r->folder.copyModel("restart");
     r->folder.write("PELMOX.INP", input(kCmas, "SAVE    0        1.\n"));
     r->result = runPelmox(r->folder, {}, {}, 120);
