@@ -934,26 +934,26 @@ bool writtenBehind(Int owner) {
   return pagesBehind.on && !tracing() && storageControl.NCDF() > 0 && owner == cdFileIndex();
 }
 
-// Writes the N frames FRAMES (blocks from FIRST on, one after the other) of file INDX on UNIT
-// as IOUT00 writes them from one copy of their words, which the writer thread writes behind.
-// Returns IOUT00's answer; where no area can be had, the frames are written at once, FRAMES[0]
-// alone for N 1 and N > 1 not at all (-1, nothing written: the caller writes them itself).
-Int writeFramesBehind(Int unit, Int indx, const Int* frames, Int n, Int first) {
+// Copies the N frames FRAMES (blocks from FIRST on, one after the other) of file INDX into the
+// area and hands the copy to the writer thread through IOUT00, whose answer K gets. False, with
+// nothing written, where they do not fit an area or no area can be had.
+bool writeFramesBehind(Int unit, Int indx, const Int* frames, Int n, Int first, Int& k) {
   const Int nwr = nwrOf(), words = n * nwr;
   PagesBehind& b = pagesBehind;
-  if (words > kPagesBehindWords) return n == 1 ? IOUT00(unit, nwr, frameData(frames[0]), first, indx - 18) : -1;
+  if (words > kPagesBehindWords) return false;
   if (b.area == nullptr || b.used + words > kPagesBehindWords) {
     if (b.area != nullptr) releaseAfterQueuedWrites(b.area);
     b.area = allocateReals(static_cast<std::size_t>(kPagesBehindWords));
     b.used = 0;
-    if (b.area == nullptr) return n == 1 ? IOUT00(unit, nwr, frameData(frames[0]), first, indx - 18) : -1;
+    if (b.area == nullptr) return false;
   }
   Real* at = b.area + b.used;
   for (Int j = 0; j < n; ++j)
     std::memcpy(at + j * nwr, frameData(frames[j]), static_cast<std::size_t>(nwr) * sizeof(Int));
   b.used += words;
   const WriteBehindScope behind(at, words);
-  return IOUT00(unit, words, at, first, indx - 18);
+  k = IOUT00(unit, words, at, first, indx - 18);
+  return true;
 }
 
 }  // namespace
@@ -980,8 +980,11 @@ bool writeLeftBehindRun(Int unit, Int f, Int blk) {
   std::array<const void*, kGatheredPages> pieces{};
   for (Int j = 0; j < n; ++j) pieces[std::size_t(j)] = frameData(run[std::size_t(j)]);
   const Int nwr = nwrOf(), indx = cdFileIndex();
-  const Int k = writtenBehind(indx) ? writeFramesBehind(unit, indx, run.data(), n, first)
-                                    : writeSectorRun(unit, nwr, pieces.data(), n, first, indx - 18);
+  Int k = 0;
+  if (!writtenBehind(indx))
+    k = writeSectorRun(unit, nwr, pieces.data(), n, first, indx - 18);
+  else if (!writeFramesBehind(unit, indx, run.data(), n, first, k))
+    return false;
   if (k != nwr * n) return false;
   ++transferStatistics.gatheredPageWrites;
   transferStatistics.gatheredPages += n;
@@ -1193,9 +1196,9 @@ Int IBGT02(Int INDX, Int IBLOCK, Int LAD) {
     } else if (writeLeftBehindRun(unit, f, blk)) {
       written = true;
     }
-    const Int k = written                ? nwr
-                  : writtenBehind(owner) ? writeFramesBehind(unit, owner, &f, 1, blk)
-                                         : IOUT00(unit, nwr, frameData(f), blk, owner - 18);
+    Int k = nwr;
+    if (!written && !(writtenBehind(owner) && writeFramesBehind(unit, owner, &f, 1, blk, k)))
+      k = IOUT00(unit, nwr, frameData(f), blk, owner - 18);
     trace(1, 2, owner, nwr, blk, f, k);
     if (k != nwr) {
       dhsPrint(" *** ERROR FROM IBGT02 *** ERROR WRITING BUFFER TO FILE" + dhsInt(k, 8) +
