@@ -344,21 +344,20 @@ void frontRow(Int4 N, Int4 NCOL, const std::string& size, int threads) {
   bench::useThreads(threads);
   bench::RandomFront front(N, NCOL, 7);
   front.useTeam(threads);
-  std::vector<double> t;
-  for (int k = 0; k < kRepetitions; ++k) {
-    front.fill();
-    const auto t0 = Clock::now();
-    if (front.eliminate() != 0) return skip("front GFLOP/s / dgemm", size, threads, "elimination failed");
-    t.push_back(seconds(t0));
-  }
   const double n = N, c = NCOL;
   const double flops = c * c * c / 3.0 + c * c * (n - c) + c * (n - c) * (n - c);
   const int m = int(N), kk = int(NCOL);
   std::vector<Real> A(std::size_t(m) * kk, 0.5), B(std::size_t(kk) * m, 0.25), C(std::size_t(m) * m, 0.0);
   const double one = 1.0;
-  std::vector<double> g;
+  // The elimination and dgemm alternate, as the other rows' two sides do, so that both meet
+  // the machine in the same state (a shared host's speed drifts over seconds).
+  std::vector<double> t, g;
   for (int k = 0; k < kRepetitions; ++k) {
-    const auto t0 = Clock::now();
+    front.fill();
+    auto t0 = Clock::now();
+    if (front.eliminate() != 0) return skip("front GFLOP/s / dgemm", size, threads, "elimination failed");
+    t.push_back(seconds(t0));
+    t0 = Clock::now();
     dgemm_("N", "N", &m, &m, &kk, &one, A.data(), &m, B.data(), &kk, &one, C.data(), &m, 1, 1);
     g.push_back(seconds(t0));
   }
