@@ -15,17 +15,15 @@
 // batch's runs).
 #include <benchmark/benchmark.h>
 
-#include <time.h>
-
 #include <algorithm>
 #include <array>
-#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
 
 #include "bench_storage.hpp"
 #include "element_layout.hpp"
+#include "paired_passes.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
@@ -222,25 +220,8 @@ void BM_PlainHexahedronLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainHexahedronLoop)->Unit(benchmark::kMillisecond);
 
-// Wall and process CPU seconds of one pass.
-struct PassTimes {
-  double wall = 0, cpu = 0;
-};
-double processSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-// Times RUN (false on a failure) into T.
-template <class Run>
-bool timed(PassTimes& t, Run&& run) {
-  const auto w0 = std::chrono::steady_clock::now();
-  const double c0 = processSeconds();
-  const bool ok = run();
-  t.cpu = processSeconds() - c0;
-  t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
-  return ok;
-}
+using pelmox::bench::PassTimes;
+using pelmox::bench::timedPass;
 
 // One pass of EMAT80 over the mesh on fresh storage (set up outside the timing).
 bool ematPass(PassTimes& t) {
@@ -248,7 +229,7 @@ bool ematPass(PassTimes& t) {
   if (!storage.ok()) return false;
   layOut();
   Int ierr = 0;
-  const bool ran = timed(t, [&] {
+  const bool ran = timedPass(t, [&] {
     const Int lctr[4] = {-1, 0, 0, 0};
     Int ip = 1;
     pelmox::NCDW01(60, ip, 4, lctr);
@@ -264,12 +245,7 @@ bool plainPass(PassTimes& t) {
   if (!storage.ok()) return false;
   const auto D = isotropicD();
   Int address = 1;
-  return timed(t, [&] { return plainLoop(D.data(), address); });
-}
-
-double median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+  return timedPass(t, [&] { return plainLoop(D.data(), address); });
 }
 
 // The two loops in alternation within one process, the order turned every iteration (EMAT80
@@ -278,24 +254,8 @@ double median(std::vector<double> v) {
 // ratios EMAT80 / plain, wall and CPU; the iteration time is EMAT80's wall time.
 void BM_HexahedronLoopPaired(benchmark::State& state) {
   mesh();
-  std::vector<double> ematWall, ematCpu, plainWall, plainCpu, wallRatio, cpuRatio;
-  bool ematFirst = true;
-  for (auto _ : state) {
-    PassTimes emat, plain;
-    const bool ok = ematFirst ? ematPass(emat) && plainPass(plain) : plainPass(plain) && ematPass(emat);
-    if (!ok) return state.SkipWithError("a pass failed or a stored matrix differs from the plain loop's");
-    ematFirst = !ematFirst;
-    state.SetIterationTime(emat.wall);
-    ematWall.push_back(emat.wall), ematCpu.push_back(emat.cpu);
-    plainWall.push_back(plain.wall), plainCpu.push_back(plain.cpu);
-    wallRatio.push_back(emat.wall / plain.wall), cpuRatio.push_back(emat.cpu / plain.cpu);
-  }
-  state.counters["emat80_wall_s"] = median(ematWall);
-  state.counters["plain_wall_s"] = median(plainWall);
-  state.counters["emat80_cpu_s"] = median(ematCpu);
-  state.counters["plain_cpu_s"] = median(plainCpu);
-  state.counters["wall_ratio"] = median(wallRatio);
-  state.counters["cpu_ratio"] = median(cpuRatio);
+  pelmox::bench::pairedPasses(state, "emat80", "a pass failed or a stored matrix differs from the plain loop's",
+                              ematPass, plainPass);
   state.SetItemsProcessed(state.iterations() * kBricks);
 }
 BENCHMARK(BM_HexahedronLoopPaired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);

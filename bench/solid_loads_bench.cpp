@@ -8,6 +8,8 @@
 // matrices and sums the loads).
 // Between the driver's passes the matrices that the previous pass stored are released with the
 // timing paused: a run stores an element's load matrices once, in words that are still empty.
+// SolidElementLoadsPaired runs the driver and the plain loop in alternation within one process
+// and reports the medians of the per-iteration ratios, wall and CPU.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "bench_storage.hpp"
+#include "paired_passes.hpp"
 #include "stored_load_matrices.hpp"
 #include "element_load_strip.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
@@ -67,6 +70,59 @@ struct SolidRow {
 
 const Real kT[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
+// One pass of ELLH80 over the row under the element loop's scopes: it stores the matrices of
+// its elements under a write batch, keeps the freedom counts of the nodes it places vectors on
+// and the superelement's words, and adds to the load sums kept in memory, written back after
+// the last element. False when an element fails.
+bool driverPass(const SolidRow& model) {
+  const InCoreWriteBatchScope batch;
+  const FreedomCountScope freedomCounts;
+  const LoopLookupCacheScope repeatedLookups;
+  const LoadSumsKeepScope loadSums;
+  for (Int b = 0; b < kElements; ++b) {
+    const Int p = 4 * b + 1, q = p + 4;
+    const Int nodes[8] = {p, q, q + 1, p + 1, p + 2, q + 2, q + 3, p + 3};
+    Int ierr = 0;
+    ELLH80(1, b + 1, 1, 8, nodes, kX, kY, kZ, model.A1.data(), model.D.data(), kT, ierr);
+    if (ierr != 0) return false;
+  }
+  return true;
+}
+
+// Work arrays of the plain loop.
+struct PlainArrays {
+  std::vector<Real> block = std::vector<Real>(24 * kCases), load = std::vector<Real>(24 * kCases),
+                    strains = std::vector<Real>(48 * kCases), F = std::vector<Real>(24 * kCases),
+                    G = std::vector<Real>(24 * kCases), FA = std::vector<Real>(9 * kCases);
+};
+
+// One pass of the plain loop over the row.
+void plainPass(const SolidRow& model, PlainArrays& a) {
+  const Int faces[kCases] = {1, 1, 1, 1};
+  for (Int b = 0; b < kElements; ++b) {
+    std::fill(a.load.begin(), a.load.end(), 0.0);
+    std::fill(a.strains.begin(), a.strains.end(), 0.0);
+    for (Int c = 0; c < kCases; ++c) {
+      std::array<Real, kFaceWords + 1> face;
+      std::array<Real, kHeatWords + 1> heat;
+      Int ip = model.strip.record(1, b, c + 1);
+      MARD02(1, ip, kFaceWords + 1, face.data());
+      ip = model.strip.record(6, b, c + 1);
+      MARD02(1, ip, kHeatWords + 1, heat.data());
+      for (int k = 0; k < 4; ++k) a.load[static_cast<std::size_t>(24 * c + 4 + k)] = face[static_cast<std::size_t>(9 + k)];
+      for (int n = 0; n < 8; ++n)
+        for (int r = 0; r < 3; ++r) a.strains[static_cast<std::size_t>(48 * c + 6 * n + r)] = kAlpha * heat[8];
+    }
+    Int e = 0;
+    LHEX33(a.F.data(), kX, kY, kZ, a.load.data(), 3, faces, 0.0, kCases, 1, 0, -1, e);
+    LHEX34(a.G.data(), model.A1.data(), model.D.data(), kX, kY, kZ, a.strains.data(), a.FA.data(), kCases, 2, 1, 1, 0, -1, e);
+    for (std::size_t k = 0; k < a.block.size(); ++k) a.block[k] = a.F[k] + a.G[k];
+    Int ip = model.strip.out;
+    MAWT02(1, ip, 24 * kCases, a.block.data());
+  }
+  benchmark::DoNotOptimize(a.block.data());
+}
+
 void runDriver(benchmark::State& state, bool fake) {
   BenchStorage storage(1, 80);
   safe.NWORK() = 10000;
@@ -80,22 +136,9 @@ void runDriver(benchmark::State& state, bool fake) {
       elementLoadRoutineStandIns[name] = [](ElementLoadCall&, Int& IERR) { IERR = 0; };
   for (auto _ : state) {
     releaseStoredLoadMatrices(state, 2, kElements + 1);
-    // The element loop stores the matrices of its elements under a write batch, keeps the
-    // freedom counts of the nodes it places vectors on and the superelement's words, and adds to
-    // the load sums kept in memory, written back after the last element.
-    const InCoreWriteBatchScope batch;
-    const FreedomCountScope freedomCounts;
-    const LoopLookupCacheScope repeatedLookups;
-    const LoadSumsKeepScope loadSums;
-    for (Int b = 0; b < kElements; ++b) {
-      const Int p = 4 * b + 1, q = p + 4;
-      const Int nodes[8] = {p, q, q + 1, p + 1, p + 2, q + 2, q + 3, p + 3};
-      Int ierr = 0;
-      ELLH80(1, b + 1, 1, 8, nodes, kX, kY, kZ, model.A1.data(), model.D.data(), kT, ierr);
-      if (ierr != 0) {
-        state.SkipWithError("ELLH80 failed");
-        break;
-      }
+    if (!driverPass(model)) {
+      state.SkipWithError("ELLH80 failed");
+      break;
     }
   }
   elementLoadRoutineStandIns.clear();
@@ -111,35 +154,34 @@ BENCHMARK(SolidDriverSequenceOnly)->Unit(benchmark::kMillisecond);
 void PlainSolidLoop(benchmark::State& state) {
   BenchStorage storage(1, 80);
   SolidRow model;
-  std::vector<Real> block(24 * kCases), load(24 * kCases), strains(48 * kCases), F(24 * kCases),
-      G(24 * kCases), FA(9 * kCases);
-  const Int faces[kCases] = {1, 1, 1, 1};
-  for (auto _ : state) {
-    for (Int b = 0; b < kElements; ++b) {
-      std::fill(load.begin(), load.end(), 0.0);
-      std::fill(strains.begin(), strains.end(), 0.0);
-      for (Int c = 0; c < kCases; ++c) {
-        std::array<Real, kFaceWords + 1> face;
-        std::array<Real, kHeatWords + 1> heat;
-        Int ip = model.strip.record(1, b, c + 1);
-        MARD02(1, ip, kFaceWords + 1, face.data());
-        ip = model.strip.record(6, b, c + 1);
-        MARD02(1, ip, kHeatWords + 1, heat.data());
-        for (int k = 0; k < 4; ++k) load[static_cast<std::size_t>(24 * c + 4 + k)] = face[static_cast<std::size_t>(9 + k)];
-        for (int n = 0; n < 8; ++n)
-          for (int r = 0; r < 3; ++r) strains[static_cast<std::size_t>(48 * c + 6 * n + r)] = kAlpha * heat[8];
-      }
-      Int e = 0;
-      LHEX33(F.data(), kX, kY, kZ, load.data(), 3, faces, 0.0, kCases, 1, 0, -1, e);
-      LHEX34(G.data(), model.A1.data(), model.D.data(), kX, kY, kZ, strains.data(), FA.data(), kCases, 2, 1, 1, 0, -1, e);
-      for (std::size_t k = 0; k < block.size(); ++k) block[k] = F[k] + G[k];
-      Int ip = model.strip.out;
-      MAWT02(1, ip, 24 * kCases, block.data());
-    }
-    benchmark::DoNotOptimize(block.data());
-  }
+  PlainArrays arrays;
+  for (auto _ : state) plainPass(model, arrays);
 }
 BENCHMARK(PlainSolidLoop)->Unit(benchmark::kMillisecond);
+
+// The driver and the plain loop in alternation on the same row, the order turned every
+// iteration, so that a change of the machine's load falls on both: the medians of the pass
+// times and of the per-iteration ratios ELLH80 / plain, wall and CPU. The matrices that a
+// driver pass stored are released before the next one, outside the timing.
+void SolidElementLoadsPaired(benchmark::State& state) {
+  BenchStorage storage(1, 80);
+  safe.NWORK() = 10000;
+  SolidRow model;
+  PlainArrays arrays;
+  if (!storage.ok() || !model.ok) return state.SkipWithError("set-up failed");
+  auto driver = [&](PassTimes& t) {
+    releaseStoredLoadMatrices(state, 2, kElements + 1);
+    return timedPass(t, [&] { return driverPass(model); });
+  };
+  auto plain = [&](PassTimes& t) {
+    return timedPass(t, [&] {
+      plainPass(model, arrays);
+      return true;
+    });
+  };
+  pairedPasses(state, "ellh80", "ELLH80 failed", driver, plain);
+}
+BENCHMARK(SolidElementLoadsPaired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
 }  // namespace
 }  // namespace pelmox::bench
