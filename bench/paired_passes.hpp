@@ -1,6 +1,6 @@
 // Timing of a routine against its plain alternative in alternation within one process: each
-// iteration runs one pass of either, the order turned every iteration, so that a shared
-// machine's changing load falls on both alike. Reports the medians of the pass times and of the
+// iteration runs one pass of each (whole, or in alternating runs that the caller times), the
+// order turned every iteration, so that a shared machine's changing load falls on both alike. Reports the medians of the pass times and of the
 // per-iteration ratios (routine / plain), wall and process CPU; the iteration time is the
 // routine's wall time.
 #pragma once
@@ -43,18 +43,18 @@ inline double medianOf(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
-// ROUTINE and PLAIN (each bool(PassTimes&): one pass timed with timedPass, false on a failure)
-// in alternation, the routine first in the first iteration. Counters NAME_wall_s, plain_wall_s,
-// NAME_cpu_s, plain_cpu_s, wall_ratio and cpu_ratio; FAILED is the message when a pass fails.
-template <class Routine, class Plain>
-void pairedPasses(benchmark::State& state, const std::string& name, const char* failed,
-                  Routine&& routine, Plain&& plain) {
+// Iterations of ITERATION (bool(PassTimes& routine, PassTimes& plain, bool routineFirst): one
+// pass of each timed, false on a failure), ROUTINEFIRST turned every iteration. Counters
+// NAME_wall_s, plain_wall_s, NAME_cpu_s, plain_cpu_s, wall_ratio and cpu_ratio; FAILED is the
+// message when an iteration fails.
+template <class Iteration>
+void pairedIterations(benchmark::State& state, const std::string& name, const char* failed,
+                      Iteration&& iteration) {
   std::vector<double> routineWall, routineCpu, plainWall, plainCpu, wallRatio, cpuRatio;
   bool routineFirst = true;
   for (auto _ : state) {
     PassTimes r, p;
-    const bool ok = routineFirst ? routine(r) && plain(p) : plain(p) && routine(r);
-    if (!ok) return state.SkipWithError(failed);
+    if (!iteration(r, p, routineFirst)) return state.SkipWithError(failed);
     routineFirst = !routineFirst;
     state.SetIterationTime(r.wall);
     routineWall.push_back(r.wall), routineCpu.push_back(r.cpu);
@@ -67,6 +67,16 @@ void pairedPasses(benchmark::State& state, const std::string& name, const char* 
   state.counters["plain_cpu_s"] = medianOf(plainCpu);
   state.counters["wall_ratio"] = medianOf(wallRatio);
   state.counters["cpu_ratio"] = medianOf(cpuRatio);
+}
+
+// ROUTINE and PLAIN (each bool(PassTimes&): one pass timed with timedPass, false on a failure)
+// in alternation, the routine first in the first iteration.
+template <class Routine, class Plain>
+void pairedPasses(benchmark::State& state, const std::string& name, const char* failed,
+                  Routine&& routine, Plain&& plain) {
+  pairedIterations(state, name, failed, [&](PassTimes& r, PassTimes& p, bool routineFirst) {
+    return routineFirst ? routine(r) && plain(p) : plain(p) && routine(r);
+  });
 }
 
 }  // namespace pelmox::bench

@@ -8,8 +8,8 @@
 // matrices and sums the loads).
 // Between the driver's passes the matrices that the previous pass stored are released with the
 // timing paused: a run stores an element's load matrices once, in words that are still empty.
-// SolidElementLoadsPaired runs the driver and the plain loop in alternation within one process
-// and reports the medians of the per-iteration ratios, wall and CPU.
+// SolidElementLoadsPaired runs the driver and the plain loop in alternation within one process,
+// in runs of 10,000 elements, and reports the medians of the per-pass ratios, wall and CPU.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -70,16 +70,16 @@ struct SolidRow {
 
 const Real kT[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-// One pass of ELLH80 over the row under the element loop's scopes: it stores the matrices of
-// its elements under a write batch, keeps the freedom counts of the nodes it places vectors on
-// and the superelement's words, and adds to the load sums kept in memory, written back after
-// the last element. False when an element fails.
-bool driverPass(const SolidRow& model) {
+// ELLH80 over elements FIRST .. LAST - 1 of the row under the element loop's scopes: it stores
+// the matrices of its elements under a write batch, keeps the freedom counts of the nodes it
+// places vectors on and the superelement's words, and adds to the load sums kept in memory,
+// written back after the last element. False when an element fails.
+bool driverPass(const SolidRow& model, Int first = 0, Int last = kElements) {
   const InCoreWriteBatchScope batch;
   const FreedomCountScope freedomCounts;
   const LoopLookupCacheScope repeatedLookups;
   const LoadSumsKeepScope loadSums;
-  for (Int b = 0; b < kElements; ++b) {
+  for (Int b = first; b < last; ++b) {
     const Int p = 4 * b + 1, q = p + 4;
     const Int nodes[8] = {p, q, q + 1, p + 1, p + 2, q + 2, q + 3, p + 3};
     Int ierr = 0;
@@ -96,10 +96,10 @@ struct PlainArrays {
                     G = std::vector<Real>(24 * kCases), FA = std::vector<Real>(9 * kCases);
 };
 
-// One pass of the plain loop over the row.
-void plainPass(const SolidRow& model, PlainArrays& a) {
+// The plain loop over elements FIRST .. LAST - 1 of the row.
+void plainPass(const SolidRow& model, PlainArrays& a, Int first = 0, Int last = kElements) {
   const Int faces[kCases] = {1, 1, 1, 1};
-  for (Int b = 0; b < kElements; ++b) {
+  for (Int b = first; b < last; ++b) {
     std::fill(a.load.begin(), a.load.end(), 0.0);
     std::fill(a.strains.begin(), a.strains.end(), 0.0);
     for (Int c = 0; c < kCases; ++c) {
@@ -159,27 +159,38 @@ void PlainSolidLoop(benchmark::State& state) {
 }
 BENCHMARK(PlainSolidLoop)->Unit(benchmark::kMillisecond);
 
-// The driver and the plain loop in alternation on the same row, the order turned every
-// iteration, so that a change of the machine's load falls on both: the medians of the pass
-// times and of the per-iteration ratios ELLH80 / plain, wall and CPU. The matrices that a
-// driver pass stored are released before the next one, outside the timing.
+// The driver and the plain loop in alternation on the same row, in runs of kPairedRun elements
+// that take a tenth of a second or so, the order turned every run, so that a change of the
+// machine's load, which on a shared host moves either loop's speed by tens of percent within
+// seconds, falls on both alike. Each iteration is one pass of each over the row: the medians
+// of the pass times and of the per-iteration ratios ELLH80 / plain, wall and CPU. The driver's
+// scopes open and close around each of its runs (ten flushes of the write batch a pass where a
+// loop makes one); the matrices that a driver pass stored are released before the next one,
+// outside the timing.
+constexpr Int kPairedRun = 10000;
 void SolidElementLoadsPaired(benchmark::State& state) {
   BenchStorage storage(1, 80);
   safe.NWORK() = 10000;
   SolidRow model;
   PlainArrays arrays;
   if (!storage.ok() || !model.ok) return state.SkipWithError("set-up failed");
-  auto driver = [&](PassTimes& t) {
+  pairedIterations(state, "ellh80", "ELLH80 failed", [&](PassTimes& driver, PassTimes& plain, bool) {
     releaseStoredLoadMatrices(state, 2, kElements + 1);
-    return timedPass(t, [&] { return driverPass(model); });
-  };
-  auto plain = [&](PassTimes& t) {
-    return timedPass(t, [&] {
-      plainPass(model, arrays);
-      return true;
-    });
-  };
-  pairedPasses(state, "ellh80", "ELLH80 failed", driver, plain);
+    for (Int first = 0; first < kElements; first += kPairedRun) {
+      const Int last = std::min(kElements, first + kPairedRun);
+      PassTimes d, p;
+      auto runDriver = [&] { return timedPass(d, [&] { return driverPass(model, first, last); }); };
+      auto runPlain = [&] {
+        return timedPass(p, [&] {
+          plainPass(model, arrays, first, last);
+          return true;
+        });
+      };
+      if (!((first / kPairedRun) % 2 == 0 ? runDriver() && runPlain() : runPlain() && runDriver())) return false;
+      driver.wall += d.wall, driver.cpu += d.cpu, plain.wall += p.wall, plain.cpu += p.cpu;
+    }
+    return true;
+  });
 }
 BENCHMARK(SolidElementLoadsPaired)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
