@@ -73,7 +73,8 @@ Int compactElement(QuotientGraph& q, Int4 E, bool cover) {
 // outside the update, so it falls through both branches untouched and needs no test of its
 // NDSTART; X, marked T, does the same while the caller clears its NODWRK for the walk.
 template <bool Exact>
-void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 xs, Int4 T, Int& L, Int4& ncand) {
+void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 x, Int4 xs, Int4 T, Int& L,
+                      Int4& ncand) {
   const I4View ELSTART = q.ELSTART, ELSTORE = q.ELSTORE, NDSTORE = q.NDSTORE,
                NODWRK = q.NODWRK, MARK = q.MARK, NWGT = q.NWGT, NEWEL = q.NEWEL;
   const Int4* elements = &NDSTORE(xs + 1);
@@ -92,9 +93,8 @@ void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 xs, Int4 T, Int& L, I
     const Int4 pos = ELSTART(e);
     if (pos <= 0) continue;
     const Int4* nodes = &ELSTORE(pos + 1);
-    const Int4* const nodesEnd = nodes + ELSTORE(pos);
-    for (; nodes != nodesEnd; ++nodes) {
-      const Int4 y = *nodes;
+    const Int4 size = ELSTORE(pos);
+    const auto visit = [&](Int4 y) {
       const std::ptrdiff_t at = std::ptrdiff_t(y) - 1;
       const Int4 cover = nodwrk[at];
       if (cover >= 1) {
@@ -106,7 +106,14 @@ void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 xs, Int4 T, Int& L, I
         mark[at] = T;
         weight += nwgt[at];
       }
+    };
+    // A two-node element (an edge of the input graph, mostly) holds X and one other node:
+    // only that one is visited, as X's own visit changes nothing.
+    if (size == 2 && (nodes[0] == x || nodes[1] == x)) {
+      visit(nodes[0] == x ? nodes[1] : nodes[0]);
+      continue;
     }
+    for (const Int4* const nodesEnd = nodes + size; nodes != nodesEnd; ++nodes) visit(*nodes);
   }
   L = weight;
   ncand = Int4(count);
@@ -128,9 +135,9 @@ Int gatherAndMerge(QuotientGraph& q, Int4 E, Int4 x, Int S) {
   const Int4 xcover = NODWRK(x);
   NODWRK(x) = 0;
   if (q.score == MmdScore::ExactFill || q.score == MmdScore::ExactFillReported)
-    gatherNeighbours<true>(q, E, xs, T, L, ncand);
+    gatherNeighbours<true>(q, E, x, xs, T, L, ncand);
   else
-    gatherNeighbours<false>(q, E, xs, T, L, ncand);
+    gatherNeighbours<false>(q, E, x, xs, T, L, ncand);
   NODWRK(x) = xcover;
   const I4View PERM = q.PERM, INVP = q.INVP, NSIZE = q.NSIZE;
   const Int4 MAXINT = q.MAXINT;
