@@ -550,8 +550,11 @@ void moveBlocks(const BlockedFront& from, const BlockedFront& to, Int4 KT, bool 
     for (Int j = from.width(b) - 1; j >= 0; --j) column(b, j);
 }
 
-// Rows of a piece of a shared update of a wide front (a multiple of 64).
-constexpr Int kWidePieceRows = 128;
+// Rows of a piece of a shared update of a wide front (a multiple of 64). Every piece's dgemm
+// packs the group's own rows (its width by the panel's) afresh, so that on pieces of 128 rows
+// the team spends a few per cent of its time more than on pieces of 256; the pieces left
+// (a dozen per group of a front of order 2-3 thousand) still keep four threads ending together.
+constexpr Int kWidePieceRows = 256;
 
 // Copies a wide Cholesky front from its blocked layout F into its grouped copy G, eliminates it
 // there on TEAM (a team with helpers) and copies it back, all in one team call whose tasks are
