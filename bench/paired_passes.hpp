@@ -1,8 +1,8 @@
 // Timing of a routine against its plain alternative in alternation within one process: each
 // iteration runs one pass of each (whole, or in alternating runs that the caller times), the
-// order turned every iteration, so that a shared machine's changing load falls on both alike. Reports the medians of the pass times and of the
-// per-iteration ratios (routine / plain), wall and process CPU; the iteration time is the
-// routine's wall time.
+// order turned every iteration, so that a shared machine's changing load falls on both alike.
+// Reports the medians of the pass times and of the per-iteration ratios (routine / plain),
+// wall and process CPU; the iteration time is the routine's wall time.
 #pragma once
 #include <benchmark/benchmark.h>
 
