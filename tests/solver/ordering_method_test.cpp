@@ -452,5 +452,59 @@ TEST(OrderingMethod, NodesOfTheSameElementsAreNumberedAsOneGroup) {
     }
 }
 
+// A graph's edges held as node adjacency give word for word the order and inverse that the
+// edges as two-node elements give (QFX_MMD, and QFX_SEP_MMD with one separator), on the edges
+// of random meshes listed in random order, some twice, some frozen nodes, now and then an
+// isolated node, and no room beyond the store's bound, so that the element store is
+// compressed again and again.
+TEST(OrderingMethod, EdgesAsNodeAdjacencyOrderAsTwoNodeElements) {
+  std::mt19937 rng(20261221);
+  for (int trial = 0; trial < 36; ++trial) {
+    const Mesh m = testing::randomMesh(static_cast<testing::MeshKind>(trial % 3), rng);
+    const auto adj = testing::adjacency(m);
+    // Every fourth mesh gets a last node without edges.
+    const bool isolated = trial % 4 == 0;
+    Mesh edges{m.nnode + isolated, {}, m.equations};
+    if (isolated) edges.equations.push_back(3);
+    for (Int4 v = 1; v <= m.nnode; ++v)
+      for (Int4 u : adj[v])
+        if (u > v) {
+          edges.elements.push_back({v, u});
+          if (rng() % 7 == 0) edges.elements.push_back({u, v});
+        }
+    std::shuffle(edges.elements.begin(), edges.elements.end(), rng);
+    // Each node's list in the order of its elements.
+    std::vector<std::vector<Int4>> lists(edges.nnode + 1);
+    for (const auto& e : edges.elements) {
+      lists[e[0]].push_back(e[1]);
+      lists[e[1]].push_back(e[0]);
+    }
+    std::vector<Int4> XADJ{1}, ADJ;
+    for (Int4 v = 1; v <= edges.nnode; ++v) {
+      ADJ.insert(ADJ.end(), lists[v].begin(), lists[v].end());
+      XADJ.push_back(static_cast<Int4>(ADJ.size()) + 1);
+    }
+    ADJ.push_back(0);
+    std::vector<Int4> nodsep(edges.nnode, 0);
+    if (trial % 2 == 1)
+      for (Int4 n = trial % 4; n < edges.nnode; n += 5) nodsep[n] = 1;
+    const bool frozen = std::count(nodsep.begin(), nodsep.end(), 1) > 0;
+
+    MethodRun elements(edges);
+    order(frozen ? Method::SepMMD : Method::MMD, elements, 1, nodsep, 1);
+    const Lists& l = elements.lists;
+    const Int4 nadj = XADJ.back() - 1;
+    std::vector<Int4> IW(orderingWorkLength(l.nnode, l.nnode, nadj, l.neq, l.nnode + 1), -7);
+    std::vector<Int4> NEDGE(l.nnode, -7), PERM(l.nnode, -7);
+    const OrderingWork w =
+        carveOrderingWork(IW.data(), l.nnode, l.nnode, nadj, l.neq, l.nnode + 1);
+    const NodeAdjacency g{l.nnode, nadj, XADJ.data(), ADJ.data(), l.XNODES.data()};
+    orderAdjacencyByMinimumDegree(g, l.neq, kMaxint, PERM.data(), w, NEDGE.data(),
+                                  frozen ? nodsep.data() : nullptr);
+    EXPECT_EQ(PERM, elements.perm()) << "trial " << trial;
+    EXPECT_EQ(std::vector<Int4>(w.INVP, w.INVP + l.nnode), elements.invp()) << "trial " << trial;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox

@@ -45,13 +45,11 @@ void QFX_MMD_SETUP(QuotientGraph& q, const ElementNodeLists& lists, Int4 WEIGHTE
   setUpFromInputLists(q, lists, WEIGHTED, nullptr);
 }
 
-void QFX_MMD(const ElementNodeLists& lists, Int4 NEQ, Int4 MAXINT, Int4 DELTA, Int4 WEIGHTED,
-             Int4* PERM, const OrderingWork& work, int unit) {
-  if (lists.NNODE < 1) return;
-  QuotientGraph q = makeQuotientGraph(lists, MAXINT, DELTA, NEQ + 1, PERM, work);
-  q.unit = unit;
-  QFX_MMD_SETUP(q, lists, WEIGHTED);
-  // Isolated nodes (score 1) take the first numbers, from the head of bucket 1.
+namespace {
+
+// Orders every node of Q after its set-up: isolated nodes (score 1) take the first numbers,
+// from the head of bucket 1, the loop the others, then the final numbering.
+void orderAllNodes(QuotientGraph& q) {
   q.NUM = 1;
   for (Int4 n = q.BUCKET(1); n > 0;) {
     const Int4 next = q.INVP(n);
@@ -67,6 +65,17 @@ void QFX_MMD(const ElementNodeLists& lists, Int4 NEQ, Int4 MAXINT, Int4 DELTA, I
     runOrderingLoop(q, q.NNODE);
   }
   QFX_MMD_NUMBER(q.NNODE, q.PERM, q.INVP, q.NSIZE);
+}
+
+}  // namespace
+
+void QFX_MMD(const ElementNodeLists& lists, Int4 NEQ, Int4 MAXINT, Int4 DELTA, Int4 WEIGHTED,
+             Int4* PERM, const OrderingWork& work, int unit) {
+  if (lists.NNODE < 1) return;
+  QuotientGraph q = makeQuotientGraph(lists, MAXINT, DELTA, NEQ + 1, PERM, work);
+  q.unit = unit;
+  QFX_MMD_SETUP(q, lists, WEIGHTED);
+  orderAllNodes(q);
 }
 
 void QFX_SEP_MMD_INIT(QuotientGraph& q, const ElementNodeLists& lists, Int4 WEIGHTED,
@@ -87,12 +96,60 @@ void QFX_SEP_MMD(const ElementNodeLists& lists, Int4 NEQ, Int4 MAXINT, Int4 DELT
   q.unit = unit;
   q.frozen = true;
   QFX_SEP_MMD_INIT(q, lists, WEIGHTED, NODSEP);
-  q.NUM = 1;
   q.TAG = 1;
-  q.MDEG = 1;
-  runOrderingLoop(q, NTOORDER);
-  if (NTOORDER < q.NNODE) numberSeparators(q, NSEP, NODSEP);
-  QFX_MMD_NUMBER(q.NNODE, q.PERM, q.INVP, q.NSIZE);
+  orderAndNumber(q, NTOORDER, NSEP, NODSEP);
+}
+
+void orderAdjacencyByMinimumDegree(const NodeAdjacency& g, Int4 NEQ, Int4 MAXINT, Int4* PERM,
+                                   const OrderingWork& work, Int4* NEDGE,
+                                   const Int4* NODSEP) {
+  const Int4 frozenCount = NODSEP != nullptr ? countSeparatorNodes(g.NNODE, NODSEP) : 0;
+  const Int4 NTOORDER = g.NNODE - frozenCount;
+  if (NTOORDER < 1) return;
+  const ElementNodeLists counts{g.NNODE, g.NNODE, g.NADJ, nullptr, nullptr, nullptr, nullptr,
+                                g.XNODES};
+  QuotientGraph q = makeQuotientGraph(counts, MAXINT, 0, NEQ + 1, PERM, work);
+  q.NEDGE = {NEDGE};
+  q.frozen = frozenCount > 0;
+  prepareNodes(q, counts, 1);
+  // Initial external degrees, the node number as visit mark; frozen nodes in no bucket.
+  const CI4View XADJ{g.XADJ}, ADJ{g.ADJ};
+  for (Int4 n = 1; n <= q.NNODE; ++n) {
+    if (q.frozen && NODSEP[n - 1] > 0) {
+      q.INVP(n) = 0;
+      q.PERM(n) = q.MAXINT;
+      continue;
+    }
+    q.MARK(n) = n;
+    Int V = 1;
+    for (Int4 t = XADJ(n); t < XADJ(n + 1); ++t) {
+      const Int4 m = ADJ(t);
+      if (q.MARK(m) != n) {
+        q.MARK(m) = n;
+        V += q.NWGT(m);
+      }
+    }
+    pushBucket(q, n, V);
+  }
+  // Node lists behind their count words, every entry an edge; no element yet.
+  Int4 p = 1;
+  for (Int4 n = 1; n <= q.NNODE; ++n) {
+    const Int4 c = XADJ(n + 1) - XADJ(n);
+    q.NDSTART(n) = p;
+    q.NDSTORE(p) = c;
+    for (Int4 k = 0; k < c; ++k) q.NDSTORE(p + 1 + k) = ADJ(XADJ(n) + k);
+    p += c + 1;
+    q.NEDGE(n) = c;
+    q.MARK(n) = 0;
+  }
+  q.NELEM = 0;
+  q.top = 1;
+  if (q.frozen) {
+    q.TAG = 1;
+    orderAndNumber(q, NTOORDER, 1, NODSEP);
+  } else {
+    orderAllNodes(q);
+  }
 }
 
 }  // namespace pelmox

@@ -52,11 +52,7 @@ void orderWith(const ElementNodeLists& lists, Int4 MAXINT, Int4 DELTA, Int4 NBUC
   q.frozen = NODSEP != nullptr;
   q.TAG = firstTag;
   setUp(q);
-  q.NUM = 1;
-  q.MDEG = 1;
-  runOrderingLoop(q, NTOORDER);
-  if (NTOORDER < q.NNODE) numberSeparators(q, NSEP, NODSEP);
-  QFX_MMD_NUMBER(q.NNODE, q.PERM, q.INVP, q.NSIZE);
+  orderAndNumber(q, NTOORDER, NSEP, NODSEP);
 }
 
 }  // namespace

@@ -41,22 +41,21 @@ struct Graph {
 };
 
 // Orders the vertices of a small graph by multiple minimum degree on its quotient graph, every
-// edge taken as a two-node element and every vertex weighing its equations.
+// edge taken as a two-node element and every vertex weighing its equations. The edges are
+// held as node adjacency, each vertex's list in the order its edges' elements would take.
 class SmallPartOrdering {
  public:
   // PERM(k) (k from 1) = vertex (from 1) at position k. Vertices from FROZEN on (0-based) are
   // never eliminated: they take the last positions, and count only in their neighbours' degrees.
   void order(const Graph& g, Int4* perm, Int4 frozen) {
     const Int4 n = g.n, nadj = g.edges();
-    ensure(xelnod_, std::size_t(nadj) + 1);
-    ensure(elnod_, std::size_t(nadj) + 1);
-    ensure(xnodel_, std::size_t(n) + 1);
-    ensure(nodel_, 2 * std::size_t(nadj) + 1);
-    ensure(elnod_, 2 * std::size_t(nadj) + 1);
+    ensure(xadj_, std::size_t(n) + 1);
+    ensure(adj_, 2 * std::size_t(nadj) + 1);
     ensure(xnodes_, std::size_t(n) + 1);
     ensure(fill_, std::size_t(n));
     // Every edge once (from its lower end), so that a list holding a neighbour twice or
-    // missing its partner's entry still gives consistent lists.
+    // missing its partner's entry still gives consistent lists: edge (v, u) with u > v is
+    // listed at v and at u in the order the edges are formed, v ascending.
     Int4 neq = 0;
     xnodes_[0] = 1;
     for (Int4 v = 0; v < n; ++v) {
@@ -69,44 +68,40 @@ class SmallPartOrdering {
         const Int4 u = g.adjncy[std::size_t(k)];
         if (u > v) ++fill_[std::size_t(v)], ++fill_[std::size_t(u)];
       }
-    xnodel_[0] = 1;
+    xadj_[0] = 1;
     for (Int4 v = 0; v < n; ++v) {
-      xnodel_[std::size_t(v) + 1] = xnodel_[std::size_t(v)] + fill_[std::size_t(v)];
-      fill_[std::size_t(v)] = xnodel_[std::size_t(v)] - 1;
+      xadj_[std::size_t(v) + 1] = xadj_[std::size_t(v)] + fill_[std::size_t(v)];
+      fill_[std::size_t(v)] = xadj_[std::size_t(v)] - 1;
     }
-    Int4 e = 0;
     for (Int4 v = 0; v < n; ++v) {
       for (Int4 k = g.xadj[std::size_t(v)]; k < g.xadj[std::size_t(v) + 1]; ++k) {
         const Int4 u = g.adjncy[std::size_t(k)];
         if (u <= v) continue;
-        xelnod_[std::size_t(e)] = 2 * e + 1;
-        elnod_[2 * std::size_t(e)] = v + 1;
-        elnod_[2 * std::size_t(e) + 1] = u + 1;
-        ++e;
-        nodel_[std::size_t(fill_[std::size_t(v)]++)] = e;
-        nodel_[std::size_t(fill_[std::size_t(u)]++)] = e;
+        adj_[std::size_t(fill_[std::size_t(v)]++)] = u + 1;
+        adj_[std::size_t(fill_[std::size_t(u)]++)] = v + 1;
       }
     }
-    xelnod_[std::size_t(e)] = 2 * e + 1;
-    const ElementNodeLists lists{e, n, 2 * e, xelnod_.data(), elnod_.data(), xnodel_.data(),
-                                 nodel_.data(), xnodes_.data()};
-    // As much room again beyond the element store's packed lists: the two-node elements are
-    // absorbed into ever larger ones, which would otherwise compress the full store again
-    // and again.
-    const Int4 room = 3 * e;
-    ensure(work_, std::size_t(orderingWorkLength(e, n, 2 * e, neq, room)));
-    const OrderingWork w = carveOrderingWork(work_.data(), e, n, 2 * e, neq, room);
+    const Int4 entries = xadj_[std::size_t(n)] - 1;
+    const NodeAdjacency adjacency{n, entries, xadj_.data(), adj_.data(), xnodes_.data()};
+    // The elements formed never hold more than the lists' entries and a count word a node,
+    // with the one being formed beside them; as much room again spares the store most of its
+    // compressions as the elements grow.
+    const Int4 room = entries + n + 1;
+    ensure(work_, std::size_t(orderingWorkLength(n, n, entries, neq, room)));
+    const OrderingWork w = carveOrderingWork(work_.data(), n, n, entries, neq, room);
+    ensure(nedge_, std::size_t(n));
     if (frozen >= n) {
-      QFX_MMD(lists, neq, kMaxint, 0, 1, perm, w, 0);
+      orderAdjacencyByMinimumDegree(adjacency, neq, kMaxint, perm, w, nedge_.data(), nullptr);
       return;
     }
     ensure(nodsep_, std::size_t(n));
     for (Int4 v = 0; v < n; ++v) nodsep_[std::size_t(v)] = v >= frozen ? 1 : 0;
-    QFX_SEP_MMD(lists, neq, kMaxint, 0, 1, perm, w, 0, n - frozen, 1, nodsep_.data(), 0);
+    orderAdjacencyByMinimumDegree(adjacency, neq, kMaxint, perm, w, nedge_.data(),
+                                  nodsep_.data());
   }
 
  private:
-  std::vector<Int4> xelnod_, elnod_, xnodel_, nodel_, xnodes_, fill_, work_, nodsep_;
+  std::vector<Int4> xadj_, adj_, xnodes_, fill_, work_, nedge_, nodsep_;
 };
 
 class Dissection {

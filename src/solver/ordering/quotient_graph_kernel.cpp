@@ -87,6 +87,23 @@ void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 x, Int4 xs, Int4 T, I
   Int4* const newel = NEWEL.p;
   Int weight = L;
   std::ptrdiff_t count = ncand;
+  const auto visit = [&](Int4 y) {
+    const std::ptrdiff_t at = std::ptrdiff_t(y) - 1;
+    const Int4 cover = nodwrk[at];
+    if (cover >= 1) {
+      if (cover == 1) newel[count++] = y;
+      nodwrk[at] = cover + 1;
+    } else if (Exact) {
+      mark[at] = std::max(mark[at], T);
+    } else if (mark[at] < T) {
+      mark[at] = T;
+      weight += nwgt[at];
+    }
+  };
+  // Edges held as adjacency: their other nodes are visited straight from the list.
+  if (q.NEDGE.p != nullptr)
+    for (const Int4* const edgesEnd = elements + q.NEDGE(x); elements != edgesEnd; ++elements)
+      visit(*elements);
   for (; elements != elementsEnd; ++elements) {
     const Int4 e = *elements;
     if (e == E) continue;
@@ -94,19 +111,6 @@ void gatherNeighbours(const QuotientGraph& q, Int4 E, Int4 x, Int4 xs, Int4 T, I
     if (pos <= 0) continue;
     const Int4* nodes = &ELSTORE(pos + 1);
     const Int4 size = ELSTORE(pos);
-    const auto visit = [&](Int4 y) {
-      const std::ptrdiff_t at = std::ptrdiff_t(y) - 1;
-      const Int4 cover = nodwrk[at];
-      if (cover >= 1) {
-        if (cover == 1) newel[count++] = y;
-        nodwrk[at] = cover + 1;
-      } else if (Exact) {
-        mark[at] = std::max(mark[at], T);
-      } else if (mark[at] < T) {
-        mark[at] = T;
-        weight += nwgt[at];
-      }
-    };
     // A two-node element (an edge of the input graph, mostly) holds X and one other node:
     // only that one is visited, as X's own visit changes nothing.
     if (size == 2 && (nodes[0] == x || nodes[1] == x)) {
@@ -316,6 +320,8 @@ void QFX_MMD_ELIMINATE(QuotientGraph& q, Int4 MDNODE) {
   const Int4 T = q.TAG;
   const Int4 ms = q.NDSTART(MDNODE);
   const Int4 c = q.NDSTORE(ms);
+  const bool adjacency = q.NEDGE.p != nullptr;
+  const Int4 nedge = adjacency ? q.NEDGE(MDNODE) : 0;
   q.NDSTART(MDNODE) = 0;
   q.MARK(MDNODE) = q.MAXINT;
   q.PERM(MDNODE) = -q.MAXINT;
@@ -325,7 +331,26 @@ void QFX_MMD_ELIMINATE(QuotientGraph& q, Int4 MDNODE) {
   Int4 w = -1;
   Int4 E = 0;
   Int4 slot = 0;
-  for (Int4 t = 1; t <= c; ++t) {
+  const auto take = [&q, T, &v](Int4 y) {
+    if (q.MARK(y) >= T) return;
+    q.MARK(y) = T;
+    if (q.frozen && q.PERM(y) == q.MAXINT) {
+      q.NEWEL(++v) = y;
+      return;
+    }
+    if (q.PERM(y) != 0 && q.PERM(y) != -q.MAXINT) {
+      unlinkFromBucket(q, y);
+      q.PERM(y) = 0;
+    }
+    if (q.NDSTART(y) > 0) {
+      q.PERM(y) = 0;
+      q.NEWEL(++v) = y;
+    }
+  };
+  // The other node of each edge, as the edge's two-node element would give it (MDNODE itself
+  // is marked and passed over).
+  for (Int4 t = 1; t <= nedge; ++t) take(q.NDSTORE(ms + t));
+  for (Int4 t = nedge + 1; t <= c; ++t) {
     const Int4 e = q.NDSTORE(ms + t);
     const Int4 pos = q.ELSTART(e);
     if (pos <= 0) continue;
@@ -336,25 +361,13 @@ void QFX_MMD_ELIMINATE(QuotientGraph& q, Int4 MDNODE) {
       slot = pos;
     }
     q.ELSTART(e) = 0;
-    for (Int4 i = 1; i <= ne; ++i) {
-      const Int4 y = q.ELSTORE(pos + i);
-      if (q.MARK(y) >= T) continue;
-      q.MARK(y) = T;
-      if (q.frozen && q.PERM(y) == q.MAXINT) {
-        q.NEWEL(++v) = y;
-        continue;
-      }
-      if (q.PERM(y) != 0 && q.PERM(y) != -q.MAXINT) {
-        unlinkFromBucket(q, y);
-        q.PERM(y) = 0;
-      }
-      if (q.NDSTART(y) > 0) {
-        q.PERM(y) = 0;
-        q.NEWEL(++v) = y;
-      }
-    }
+    for (Int4 i = 1; i <= ne; ++i) take(q.ELSTORE(pos + i));
   }
-  if (E == 0) return;
+  if (E == 0) {
+    if (nedge == 0) return;
+    E = ++q.NELEM;  // only edges absorbed: the new element takes a number of its own
+    q.ELSTART(E) = 0;
+  }
   q.ELIST(++q.nelist) = E;
 
   Int4 start;
@@ -368,9 +381,9 @@ void QFX_MMD_ELIMINATE(QuotientGraph& q, Int4 MDNODE) {
   q.ELSTORE(start) = v;
   for (Int4 i = 1; i <= v; ++i) q.ELSTORE(start + i) = q.NEWEL(i);
 
-  // Each node of the new element keeps its elements that still exist and takes E last. E,
-  // absorbed above like the others, gets its start only afterwards, so that the compaction
-  // drops an entry of it too.
+  // Each node of the new element keeps its edges and elements that still exist and takes E
+  // last. E, absorbed above like the others, gets its start only afterwards, so that the
+  // compaction drops an entry of it too.
   const I4View ELSTART = q.ELSTART, NDSTORE = q.NDSTORE;
   Int4 stay = 0;
   for (Int4 i = 1; i <= v; ++i) {
@@ -379,9 +392,21 @@ void QFX_MMD_ELIMINATE(QuotientGraph& q, Int4 MDNODE) {
     Int4* const list = &NDSTORE(ys + 1);
     const Int4 cy = NDSTORE(ys);
     Int4 j = 0;
-    // Whether an element was absorbed follows no pattern: each is written back and kept
-    // without a branch (j never passes t).
-    for (Int4 t = 0; t < cy; ++t) {
+    // Whether an edge or element was absorbed follows no pattern: each is written back and
+    // kept without a branch (j never passes t). An edge was absorbed when it joins MDNODE.
+    Int4 t = 0;
+    if (adjacency) {
+      // The edges before the first to MDNODE stay where they are.
+      const Int4 ny = q.NEDGE(y);
+      while (t < ny && list[t] != MDNODE) ++t;
+      for (j = t; t < ny; ++t) {
+        const Int4 z = list[t];
+        list[j] = z;
+        j += z != MDNODE;
+      }
+      q.NEDGE(y) = j;
+    }
+    for (; t < cy; ++t) {
       const Int4 e = list[t];
       list[j] = e;
       j += ELSTART(e) > 0;
@@ -559,6 +584,14 @@ void numberSeparators(QuotientGraph& q, Int4 NSEP, const Int4* NODSEP) {
     q.NUM += q.NSIZE(leader);
   }
   for (Int4 g = 1; g <= NSEP; ++g) q.NODWRK(g) = 0;
+}
+
+void orderAndNumber(QuotientGraph& q, Int4 NTOORDER, Int4 NSEP, const Int4* NODSEP) {
+  q.NUM = 1;
+  q.MDEG = 1;
+  runOrderingLoop(q, NTOORDER);
+  if (NTOORDER < q.NNODE) numberSeparators(q, NSEP, NODSEP);
+  QFX_MMD_NUMBER(q.NNODE, q.PERM, q.INVP, q.NSIZE);
 }
 
 Int4 countSeparatorNodes(Int4 NNODE, const Int4* NODSEP) {

@@ -27,6 +27,11 @@ struct QuotientGraph {
   Int4 NBUCKET = 1;    // buckets 1..NBUCKET; every score is clamped into that range
   I4View PERM, INVP, ELSTART, ELSTORE, NDSTART, NDSTORE, BUCKET, NSIZE, NWGT, ELIST, NODWRK,
       NEWEL, MARK;
+  // Held when the input's two-node elements are kept as node adjacency: the first NEDGE(i)
+  // entries of node i's list are the other nodes of its edges, its elements follow. An edge
+  // lives until one of its nodes is eliminated. Empty: every entry is an element. The exact
+  // fill walks elements only, so only the other scores take this form.
+  I4View NEDGE;
   Int4 TAG = 0;        // current visit marker
   Int4 top = 1;        // first free position of ELSTORE
   Int4 NUM = 1;        // next free new number
@@ -62,9 +67,10 @@ Int exactFillBucket(Int fill);
 // (N(N-1)/2 - M(M-1)/2) / K in 8-byte integers, a weight of 0 dividing as 1.
 Int approximateDeficiencyBucket(Int L, Int S, Int K);
 
-// Eliminates MDNODE: absorbs its elements into one new element, which takes the number of the
-// largest absorbed one (its slot when the new list fits, else the top of ELSTORE after a
-// compression when needed); neighbours left without other elements are mass-eliminated with
+// Eliminates MDNODE: absorbs its elements (and edges, when held as adjacency) into one new
+// element, which takes the number of the largest absorbed element (its slot when the new list
+// fits, else the top of ELSTORE after a compression when needed; the next number NELEM+1 when
+// only edges were absorbed); neighbours left without other elements are mass-eliminated with
 // it. A node without elements is numbered without forming an element.
 void QFX_MMD_ELIMINATE(QuotientGraph& q, Int4 MDNODE);
 // Moves the existing element lists of ELSTORE (positions 1..LAST) together in their order and
@@ -84,6 +90,9 @@ void runOrderingLoop(QuotientGraph& q, Int4 N);
 // last, each led by its lowest node with the others following in ascending order. A value of
 // NODSEP above NSEP counts as NSEP; NSEP below 1 counts as 1.
 void numberSeparators(QuotientGraph& q, Int4 NSEP, const Int4* NODSEP);
+// Orders the NTOORDER nodes that are not frozen (the loop from NUM 1 and MDEG 1 on), numbers
+// the frozen separators after them when there are any, and forms the final numbering.
+void orderAndNumber(QuotientGraph& q, Int4 NTOORDER, Int4 NSEP, const Int4* NODSEP);
 // Number of nodes with NODSEP > 0.
 Int4 countSeparatorNodes(Int4 NNODE, const Int4* NODSEP);
 
