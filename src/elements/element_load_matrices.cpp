@@ -2,6 +2,7 @@
 // memory and written by MRIT82 with MAXSUB partitions in both directions.
 #include "elements/element_load_matrices.hpp"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,22 +18,53 @@ namespace pelmox {
 
 namespace {
 
+// Asks the cache for the word OFFSET words past the word at AT (before it where negative): the
+// words an element loop records the next element's matrices in, touched once a pass, would
+// otherwise come from memory then. Only a hint: nothing is read there, and an address outside
+// the page reads nothing either.
+inline void askWordAhead(const Int* at, Int offset) {
+  const auto bytes = static_cast<std::uintptr_t>(offset) * sizeof(Int);
+  __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<std::uintptr_t>(at) + bytes));
+}
+
+// The distance at most of two elements' MPLCD blocks at which the next one's words are asked for.
+constexpr Int kBlockStepAhead = 4096;
+
 // The target word of matrix IOP of element IELTBA: (array, word); array 0 when IOP is not
 // served or a read failed.
 std::pair<Int, Int> targetWord(Int IELTBA, Int IOP) {
   if (IOP == 1) return {11, 14 * (IELTBA - 1) + 7};
-  // The MPLCD base (entry word 13).
-  const Int b = controlWordAtHand(11, 14 * IELTBA - 1);
+  // The MPLCD base (entry word 13), in place as controlWordAtHand reads it; the next element's
+  // entry words 7 and 13 (an entry has 14 words) asked for.
+  Int b = 0;
+  if (const Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(11, 14 * IELTBA - 1, 1, false) : nullptr) {
+    askWordAhead(at, 8);
+    askWordAhead(at, 14);
+    b = *at;
+  } else {
+    b = ICDR00(11, 14 * IELTBA - 1);
+  }
   if (safe.IERR() < 0) return {0, 0};
+  // The step from the MPLCD block of the element recorded before: the blocks of an element
+  // loop's elements follow one another at one distance.
+  static thread_local Int previousBase = 0;
+  const Int step = b - previousBase;
+  previousBase = b;
+  const Int offset = IOP == 2 ? 7 : 6;
   Int m[2] = {0, 0};  // m1 and m2, in one read (in place where their page is in memory)
   if (const Int* at = controlWordsInPage(12, b + 1, 2, false)) {
     m[0] = at[0], m[1] = at[1];
+    // The next element's m1, m2 and target word, where its block lies that step further on.
+    if (step > 0 && step <= kBlockStepAhead) {
+      askWordAhead(at, step);
+      askWordAhead(at, step + m[0] + 3 * m[1] + offset - 1);
+    }
   } else {
     Int ip = b + 1;
     NCDR01(12, ip, 2, m);
     if (safe.IERR() < 0) return {0, 0};
   }
-  return {12, b + m[0] + 3 * m[1] + (IOP == 2 ? 7 : 6)};
+  return {12, b + m[0] + 3 * m[1] + offset};
 }
 
 // The two lines of input parameters of ALLP81 and ALLP80.
@@ -209,6 +241,11 @@ void writeInputs(Int IELTBA, Int IOP, Int NBGLOB, Int NLC, Int IFMDSR, Int IPMDS
   // and ICDR00 and SCDW00 would print nothing (no control-data trace).
   Int old = 0;
   if (Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(array, word, 1, true) : nullptr) {
+    // The element load matrix (entry word 7): the next element's entry words 7 and 13 asked for.
+    if (array == 11) {
+      askWordAhead(at, 14);
+      askWordAhead(at, 20);
+    }
     old = *at;
     *at = ip41;
   } else {
