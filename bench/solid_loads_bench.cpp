@@ -10,6 +10,10 @@
 // timing paused: a run stores an element's load matrices once, in words that are still empty.
 // SolidElementLoadsPaired runs the driver and the plain loop in alternation within one process,
 // in runs of 10,000 elements, and reports the medians of the per-pass ratios, wall and CPU.
+// The driver's stored words go to the data handling's writer thread: with a core of its own, as
+// in a run or unpinned, its copies into the page cache overlap the loop, while on one pinned core
+// they take the loop's time (the wall ratio then reads some 5 % higher; the CPU ratio counts them
+// either way).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
