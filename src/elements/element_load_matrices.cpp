@@ -34,16 +34,14 @@ constexpr Int kBlockStepAhead = 4096;
 // served or a read failed.
 std::pair<Int, Int> targetWord(Int IELTBA, Int IOP) {
   if (IOP == 1) return {11, 14 * (IELTBA - 1) + 7};
-  // The MPLCD base (entry word 13), in place as controlWordAtHand reads it; the next element's
-  // entry words 7 and 13 (an entry has 14 words) asked for.
-  Int b = 0;
-  if (const Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(11, 14 * IELTBA - 1, 1, false) : nullptr) {
-    askWordAhead(at, 8);
-    askWordAhead(at, 14);
-    b = *at;
-  } else {
-    b = ICDR00(11, 14 * IELTBA - 1);
+  // The MPLCD base (entry word 13), read as controlWordAtHand reads it; where it lies in place,
+  // the next element's entry words 7 and 13 (an entry has 14 words) asked for.
+  const Int* const in = controlWordInPlace(11, 14 * IELTBA - 1);
+  if (in != nullptr) {
+    askWordAhead(in, 8);
+    askWordAhead(in, 14);
   }
+  const Int b = in != nullptr ? *in : ICDR00(11, 14 * IELTBA - 1);
   if (safe.IERR() < 0) return {0, 0};
   // The step from the MPLCD block of the element recorded before: the blocks of an element
   // loop's elements follow one another at one distance.

@@ -12,11 +12,16 @@
 
 namespace pelmox {
 
-// Word WORD of control-data array ARRAY: read in place in its page where the page is in memory
-// and ICDR00 would print nothing (no control-data trace), else through ICDR00 (the caller then
-// looks at IERR as after ICDR00).
+// Word WORD of control-data array ARRAY in place in its page, where the page is in memory and
+// ICDR00 would print nothing (no control-data trace); null otherwise.
+inline const Int* controlWordInPlace(Int ARRAY, Int WORD) {
+  return safe.IPSWCD() <= 0 ? controlWordsInPage(ARRAY, WORD, 1, false) : nullptr;
+}
+
+// Word WORD of control-data array ARRAY: read in place (controlWordInPlace) where it can be,
+// else through ICDR00 (the caller then looks at IERR as after ICDR00).
 inline Int controlWordAtHand(Int ARRAY, Int WORD) {
-  if (const Int* at = safe.IPSWCD() <= 0 ? controlWordsInPage(ARRAY, WORD, 1, false) : nullptr) return *at;
+  if (const Int* at = controlWordInPlace(ARRAY, WORD)) return *at;
   return ICDR00(ARRAY, WORD);
 }
 

@@ -41,8 +41,8 @@ struct Graph {
 };
 
 // Orders the vertices of a small graph by multiple minimum degree on its quotient graph, every
-// edge taken as a two-node element and every vertex weighing its equations. The edges are
-// held as node adjacency, each vertex's list in the order its edges' elements would take.
+// vertex weighing its equations. The edges are held as node adjacency, each vertex's list in
+// the order its edges would take as two-node elements, which gives the order of that form.
 class SmallPartOrdering {
  public:
   // PERM(k) (k from 1) = vertex (from 1) at position k. Vertices from FROZEN on (0-based) are
