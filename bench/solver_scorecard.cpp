@@ -340,6 +340,10 @@ void solveRow(bench::CubeSolveSetup& setup, const std::string& size, int threads
 // The GFLOP/s of eliminating a front of order N with NCOL pivots against dgemm's on the update
 // of the same shape (N x NCOL times NCOL x N), at THREADS: the front shared on a front team of
 // that many threads, as the factorisation shares its large fronts, dgemm on BLAS's threads.
+// Beside it, for reading the ratio, the rate of LAPACK's own way with the same dense front on
+// BLAS's threads (dpotrf of the pivot square, dtrsm of the rows below, dsyrk of the update):
+// a dense Cholesky's steps on the pivot columns run on fewer threads than a dgemm's, so even
+// that falls short of dgemm's rate at a few thousand columns.
 void frontRow(Int4 N, Int4 NCOL, const std::string& size, int threads) {
   bench::useThreads(threads);
   bench::RandomFront front(N, NCOL, 7);
@@ -348,10 +352,15 @@ void frontRow(Int4 N, Int4 NCOL, const std::string& size, int threads) {
   const double flops = c * c * c / 3.0 + c * c * (n - c) + c * (n - c) * (n - c);
   const int m = int(N), kk = int(NCOL);
   std::vector<Real> A(std::size_t(m) * kk, 0.5), B(std::size_t(kk) * m, 0.25), C(std::size_t(m) * m, 0.0);
-  const double one = 1.0;
-  // The elimination and dgemm alternate, as the other rows' two sides do, so that both meet
-  // the machine in the same state (a shared host's speed drifts over seconds).
-  std::vector<double> t, g;
+  const double one = 1.0, minusOne = -1.0;
+  // The dense front for LAPACK: symmetric, its diagonal N so that it is positive definite.
+  std::vector<Real> D0(std::size_t(m) * m), D;
+  for (int j = 0; j < m; ++j)
+    for (int i = j; i < m; ++i)
+      D0[std::size_t(j) * m + i] = D0[std::size_t(i) * m + j] = i == j ? n : 1.0 / (1.0 + i + j);
+  // The elimination, dgemm and LAPACK alternate, as the other rows' two sides do, so that all
+  // meet the machine in the same state (a shared host's speed drifts over seconds).
+  std::vector<double> t, g, l;
   for (int k = 0; k < kRepetitions; ++k) {
     front.fill();
     auto t0 = Clock::now();
@@ -360,10 +369,25 @@ void frontRow(Int4 N, Int4 NCOL, const std::string& size, int threads) {
     t0 = Clock::now();
     dgemm_("N", "N", &m, &m, &kk, &one, A.data(), &m, B.data(), &kk, &one, C.data(), &m, 1, 1);
     g.push_back(seconds(t0));
+    D = D0;
+    const int below = m - kk;
+    int info = 0;
+    t0 = Clock::now();
+    dpotrf_("L", &kk, D.data(), &m, &info, 1);
+    if (below > 0 && info == 0) {
+      dtrsm_("R", "L", "T", "N", &below, &kk, &one, D.data(), &m, D.data() + kk, &m, 1, 1, 1, 1);
+      dsyrk_("L", "N", &below, &kk, &minusOne, D.data() + kk, &m, &one, D.data() + std::size_t(kk) * m + kk, &m, 1,
+             1);
+    }
+    l.push_back(info == 0 ? seconds(t0) : 0.0);
   }
   const double rate = flops / median(t), gemm = 2.0 * n * n * c / median(g);
+  const double lapack = median(l) > 0.0 ? flops / median(l) : 0.0;
   add({"front GFLOP/s / dgemm, order " + std::to_string(N) + ", " + std::to_string(NCOL) + " pivots", size,
-       threads, rate / gemm, 0.8, true, fixed(rate * 1e-9, 1) + " against " + fixed(gemm * 1e-9, 1) + " GFLOP/s"});
+       threads, rate / gemm, 0.8, true,
+       fixed(rate * 1e-9, 1) + " against " + fixed(gemm * 1e-9, 1) + " GFLOP/s; LAPACK dpotrf, dtrsm, dsyrk " +
+           (lapack > 0.0 ? fixed(lapack * 1e-9, 1) + " GFLOP/s (" + fixed(lapack / gemm, 3) + " of dgemm)"
+                         : std::string("failed"))});
 }
 
 void cubeRows(int edge, bool withCholmod) {
