@@ -39,6 +39,7 @@
 #include "cube_solve_host.hpp"
 #include "deps/blas_lapack.hpp"
 #include "ordering_counts.hpp"
+#include "random_matrices.hpp"
 #include "solver/ordering/renumbering_dispatch.hpp"
 
 namespace pelmox {
@@ -353,11 +354,9 @@ void frontRow(Int4 N, Int4 NCOL, const std::string& size, int threads) {
   const int m = int(N), kk = int(NCOL);
   std::vector<Real> A(std::size_t(m) * kk, 0.5), B(std::size_t(kk) * m, 0.25), C(std::size_t(m) * m, 0.0);
   const double one = 1.0, minusOne = -1.0;
-  // The dense front for LAPACK: symmetric, its diagonal N so that it is positive definite.
-  std::vector<Real> D0(std::size_t(m) * m), D;
-  for (int j = 0; j < m; ++j)
-    for (int i = j; i < m; ++i)
-      D0[std::size_t(j) * m + i] = D0[std::size_t(i) * m + j] = i == j ? n : 1.0 / (1.0 + i + j);
+  // The dense front for LAPACK, positive definite.
+  const std::vector<Real> D0 = bench::spdMatrix(N, 7);
+  std::vector<Real> D;
   // The elimination, dgemm and LAPACK alternate, as the other rows' two sides do, so that all
   // meet the machine in the same state (a shared host's speed drifts over seconds).
   std::vector<double> t, g, l;
