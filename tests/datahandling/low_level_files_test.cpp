@@ -713,7 +713,10 @@ TEST_F(WriteBehindSettling, TransfersWaitOnlyForQueuedWritesOfTheirOwnWords) {
   };
   std::vector<Real> queued(3000);
   for (std::size_t k = 0; k < queued.size(); ++k) queued[k] = -Real(k) - 1;
-  std::vector<Real> mine(256);
+  // Words of the case's writes: as many as its largest write takes (gathered: two pieces).
+  std::size_t mineWords = 0;
+  for (const Case& c : cases) mineWords = std::max(mineWords, std::size_t(2 * c.nwords));
+  std::vector<Real> mine(mineWords);
   for (std::size_t k = 0; k < mine.size(); ++k) mine[k] = 1.0e6 + Real(k);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

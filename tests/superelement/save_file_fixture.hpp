@@ -90,7 +90,7 @@ class SaveFileFixture : public ControlDataFixture {
     std::ifstream in(path(name), std::ios::binary);
     const std::string b((std::istreambuf_iterator<char>(in)), {});
     std::vector<Int> w(b.size() / 8);
-    std::memcpy(w.data(), b.data(), w.size() * 8);
+    if (!w.empty()) std::memcpy(w.data(), b.data(), w.size() * 8);
     return w;
   }
   // The kinds (header word 1) of the blocks of NWSR words of the direct file NAME.

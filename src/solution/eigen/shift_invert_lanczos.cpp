@@ -359,9 +359,13 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
     line("The number of eigenvalues computed is  " + intField(nconv, 8));
   }
   // The converged values as stored (ascending), then the other Ritz values of the run.
-  Int nout = ncv;
+  // dseupd points at the Ritz values of the run (ipntr(8)) only when something converged; with
+  // nothing converged there are no further values to report.
+  const Int ritzAt = ipntr[7] - 1;
+  const bool ritzStored = nconv > 0 && ritzAt >= 0 && ritzAt + ncv <= lworkl;
+  Int nout = ritzStored ? ncv : nconv;
   for (Int i = 0; i < nconv; ++i) VAL[i] = d[std::size_t(i)];
-  for (Int i = nconv; i < nout; ++i) VAL[i] = workl[std::size_t(ipntr[7] - 1 + i)];
+  for (Int i = nconv; i < nout; ++i) VAL[i] = workl[std::size_t(ritzAt + i)];
   // Above the shift only: the leading stored values at or below it are dropped.
   Int k = 0;
   if (above) {

@@ -1077,7 +1077,9 @@ bool waveSubtrees(Run& r, const std::vector<Int4>& INITIAL, Int K0, ThreadedSubt
       for (Int j = 0; j < k; ++j) stacks += largestStacks[std::size_t(j)];
       while (k >= 2 && room - stacks < k * each) stacks -= largestStacks[std::size_t(--k)];
       if (k < 2) {
-        if (room - largestStacks[0] - largestStacks[1] < 2 * each) break;
+        // With a single subtree so far there is no pair to judge yet; with two that do not fit,
+        // no longer run will.
+        if (largestStacks.size() >= 2 && room - largestStacks[0] - largestStacks[1] < 2 * each) break;
         continue;
       }
       const Real g = flops - std::max(flops / Real(k), largest);
