@@ -386,6 +386,23 @@ int readCardValues(std::string_view card, Int NW, Real* values) {
   const std::string text = padded(card, kCardLength);
   const int status = readText(fmt, text, items);
   if (status != 0) return status;
+  // The two implied decimals of a 10-column field hold only for digits alone: a field with an
+  // exponent and no decimal point ("1e-10", "5E3", "1-10") is the number as written.
+  if (NW != 15) {
+    const std::size_t first10 = NW == 12 ? 9 : 1;
+    for (std::size_t f = first10; f < std::size_t(NW); ++f) {
+      const std::size_t at = 5 + 5 * first10 + 10 * (f - first10);
+      const std::string_view field = std::string_view(text).substr(at, 10);
+      if (field.find('.') != std::string_view::npos) continue;
+      const std::size_t lead = field.find_first_not_of(" +-");
+      if (lead == std::string_view::npos ||
+          field.find_first_of("EeDdQq+-", lead) == std::string_view::npos)
+        continue;
+      FmtItem one(values[f]);
+      const int again = readText("(E10.0)", field, std::span<FmtItem>(&one, 1));
+      if (again != 0) return again;
+    }
+  }
   // "NaN" and "Inf" pass the field reading but are no command values: refused as letters are.
   return std::all_of(values, values + NW, [](Real v) { return std::isfinite(v); })
              ? 0

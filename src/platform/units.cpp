@@ -140,6 +140,7 @@ Int preadSome(int fd, char* p, std::size_t n, Int offset) {
 // cannot carry its own failure), and whether that happened.
 int watchedPrintUnit = 0;
 bool printWriteFailed = false;
+std::string closedPrintFile;  // the print file's path, kept when its unit was closed
 
 int unitNumber(const Unit& u);
 
@@ -310,6 +311,7 @@ std::uint32_t getLe32(const char* p) {
 // ios::kCloseError.
 int closeEntry(Unit& u, bool deleteFile) {
   if (!u.open) return 0;
+  if (watchedPrintUnit != 0 && unitNumber(u) == watchedPrintUnit) closedPrintFile = u.path;
   int st = settleLength(u);
   if (::close(u.fd) != 0 && st == 0 && errno != EINTR) st = ios::kCloseError;
   if (deleteFile && !u.scratch && ::unlink(u.path.c_str()) != 0 && errno != ENOENT && st == 0)
@@ -798,9 +800,18 @@ void watchPrintUnit(int unit) { watchedPrintUnit = validUnit(unit) ? unit : 0; }
 
 bool printUnitFailed() { return printWriteFailed; }
 
+std::string printUnitFile() {
+  if (watchedPrintUnit != 0) {
+    const Unit& u = table().units[std::size_t(watchedPrintUnit)];
+    if (u.open) return u.path;
+  }
+  return closedPrintFile;
+}
+
 void resetPrintUnitWatch() {
   watchedPrintUnit = 0;
   printWriteFailed = false;
+  closedPrintFile.clear();
 }
 
 int closeUnit(int unit, bool deleteFile) {

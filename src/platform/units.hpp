@@ -58,6 +58,8 @@ int lastUnitWriteError();
 void watchPrintUnit(int unit);
 // Whether a write of the print file failed in this run (the run must not end as completed).
 bool printUnitFailed();
+// The path of the print file as opened, also after its unit was closed ("" when none was).
+std::string printUnitFile();
 // Forgets the print file's unit and its failure (tests).
 void resetPrintUnitWatch();
 // A test's stand-in for a full disk: empty by default; while it answers true for a file's

@@ -46,6 +46,13 @@ TEST(CardFields, ReadingsOfTheFixedColumns) {
       {"", 0, 0.0},                    // a blank field is 0
       {"              ", 1, 0.0},
       {"         1.5E2", 1, 150.0},
+      // With an exponent and no point the field is the number as written, not 1e-12.
+      {"         1e-10", 1, 1e-10},
+      {"     1E-10", 1, 1e-10},
+      {"           5E3", 1, 5000.0},
+      {"          1-10", 1, 1e-10},        // an exponent given by its sign alone
+      {"         -2D+2", 1, -200.0},
+      {"                              1e-10", 3, 1e-10},  // the last 10-column field
   };
   for (const auto& c : cases) {
     Real v[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
@@ -55,6 +62,10 @@ TEST(CardFields, ReadingsOfTheFixedColumns) {
   Real v[12];
   EXPECT_EQ(readCardValues(card("CMAS", "   12    7") , 12, v), 0);
   EXPECT_DOUBLE_EQ(v[1], 7.0) << "12-value cards have 5-column fields up to column 50";
+  EXPECT_EQ(readCardValues(card("CMAS", "                                              1e-10      1234"),
+                           12, v), 0);
+  EXPECT_DOUBLE_EQ(v[9], 1e-10) << "the first 10-column field of a 12-value card, columns 51-60";
+  EXPECT_DOUBLE_EQ(v[10], 12.34) << "digits alone keep their two implied decimals";
   EXPECT_EQ(readCardValues(card("CMAS", "    1    x"), 12, v), ios::kInvalidNumber)
       << "a letter in a numeric field is a read error";
 }

@@ -2,6 +2,8 @@
 // print file, the page mark, and the exit status.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "e2e/run_support.hpp"
 
 namespace pelmox::e2e {
@@ -62,6 +64,69 @@ TEST(ProgramStart, PageMarkFollowsTheFormFeedArgument) {
     EXPECT_GE(marks, 1u) << name << ": a page after the banner starts with its mark";
     const bool formFeed = run.text("PELMOX.LIS").find('\f') != std::string::npos;
     EXPECT_EQ(formFeed, c.mark == "\f") << name;
+  }
+}
+
+// The terminal: --help and --version answer without touching the folder, an argument the
+// program does not know is refused before any file is opened, and a failed run names its print
+// file and the error it reports in one line on standard error.
+TEST(ProgramStart, TerminalAnswersAndRefusalsLeaveTheFolderAlone) {
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* out;  // expected on standard output ("" none)
+    const char* err;  // expected on standard error ("" none)
+  } cases[] = {
+      {{"--help"}, 0, "Usage: pelmox [/ARGUMENT[=VALUE] ...]", ""},
+      {{"-h"}, 0, "/PRINT-FORMFEED=VALUE", ""},
+      {{"--version"}, 0, "PELMOX 8.4-01 (Superelement Structural Analysis)", ""},
+      {{"--bogus"}, 1, "", "Unknown argument \"--bogus\""},
+      {{"input.inp"}, 1, "", "Unknown argument \"input.inp\""},
+      {{"/PRINT-FORMFEED=ASCII", "/NOSUCH=1"}, 1, "", "Unknown argument \"/NOSUCH=1\""},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.args.back();
+    RunFolder run;
+    run.write("PELMOX.INP", "HEAD x\n");
+    run.write("PELMOX.LIS", "an earlier print\n");
+    RunResult r = runPelmox(run, c.args);
+    EXPECT_EQ(r.status, c.status) << name;
+    if (*c.out) {
+      EXPECT_NE(r.stdOut.find(c.out), std::string::npos) << name << ": " << r.stdOut;
+    }
+    if (*c.err) {
+      EXPECT_NE(r.stdErr.find(c.err), std::string::npos) << name << ": " << r.stdErr;
+    } else {
+      EXPECT_EQ(r.stdErr, "") << name;
+    }
+    EXPECT_EQ(run.text("PELMOX.LIS"), "an earlier print\n") << name << ": the print file is kept";
+    EXPECT_FALSE(run.has("FOR007")) << name;
+    EXPECT_FALSE(run.has("PELMOX.LIS.bak")) << name;
+  }
+}
+
+TEST(ProgramStart, AFailedRunNamesItsPrintFileAndErrorOnStandardError) {
+  struct Case {
+    const char* what;
+    const char* input;  // PELMOX.INP, or nullptr for none
+    int status;
+    const char* reason;
+  } cases[] = {
+      {"no input file", nullptr, 1, "*** Error opening PELMOX.INP"},
+      {"no ITOP", "", 2, "ITOP or restart command must be given."},
+  };
+  for (const Case& c : cases) {
+    RunFolder run;
+    if (c.input) run.write("PELMOX.INP", c.input);
+    RunResult r = runPelmox(run);
+    EXPECT_EQ(r.status, c.status) << c.what;
+    const std::string lis = (run.path() / "PELMOX.LIS").string();
+    EXPECT_NE(r.stdErr.find("The run ended with exit status " + std::to_string(c.status)),
+              std::string::npos)
+        << c.what << ": " << r.stdErr;
+    EXPECT_NE(r.stdErr.find(c.reason), std::string::npos) << c.what << ": " << r.stdErr;
+    EXPECT_NE(r.stdErr.find("(print file " + lis + ")"), std::string::npos) << c.what;
+    EXPECT_EQ(std::count(r.stdErr.begin(), r.stdErr.end(), '\n'), 1) << c.what << ": one line";
   }
 }
 
