@@ -161,6 +161,15 @@ Int readError(int status, bool tab) {
     writeMessage(text);
     WRLINE(std::string_view(text));
   }
+  if (reader.card.find(',') != std::string::npos) {
+    // Values stand in fixed columns, never in a list.
+    for (const char* text :
+         {"               The card holds a comma: values stand in fixed columns, without commas",
+          "               (from column 6: 5-column fields, then 10-column fields for reals)."}) {
+      writeMessage(text);
+      WRLINE(std::string_view(text));
+    }
+  }
   for (const auto& l : where) {
     writeMessage(l);
     WRLINE(std::string_view(l));

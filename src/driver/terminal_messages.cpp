@@ -103,22 +103,35 @@ std::optional<int> commandLineAnswer(const std::vector<std::string>& args, std::
 }
 
 std::string printedReason(std::string_view printText) {
-  std::string firstStarred;
-  std::size_t at = 0;
-  while (at <= printText.size()) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at <= printText.size();) {
     std::size_t end = printText.find('\n', at);
     if (end == std::string_view::npos) end = printText.size();
-    const std::string line = trimmed(printText.substr(at, end - at));
+    lines.push_back(trimmed(printText.substr(at, end - at)));
     at = end + 1;
+  }
+  // A line that is only its mark (" *** ERROR *** ") takes the words of the next line with it.
+  auto withWords = [&](std::size_t k) {
+    std::string words = lines[k];
+    std::erase_if(words, [](char c) { return c == '*'; });
+    words = trimmed(words);
+    if (words != "ERROR" && words != "Error" && !words.empty()) return lines[k];
+    for (std::size_t j = k + 1; j < lines.size(); ++j)
+      if (!lines[j].empty()) return lines[k] + " " + lines[j];
+    return lines[k];
+  };
+  std::size_t firstStarred = lines.size();
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const std::string& line = lines[k];
     // Lines of words marked "***" (the banner's letters and the final box's frame are not).
     if (line.rfind("***", 0) != 0 || !hasLetter(line)) continue;
     std::string upper = line;
     std::transform(upper.begin(), upper.end(), upper.begin(),
                    [](unsigned char c) { return char(std::toupper(c)); });
-    if (upper.find("ERROR") != std::string::npos) return line;
-    if (firstStarred.empty()) firstStarred = line;
+    if (upper.find("ERROR") != std::string::npos) return withWords(k);
+    if (firstStarred == lines.size()) firstStarred = k;
   }
-  return firstStarred;
+  return firstStarred < lines.size() ? withWords(firstStarred) : std::string();
 }
 
 std::string runEndLine(int status, std::string_view printFile, std::string_view reason) {

@@ -21,6 +21,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "model/stored_records.hpp"
 #include "platform/io_status.hpp"
 #include "platform/units.hpp"
@@ -337,6 +338,9 @@ class Reader {
     else openSingles_->push_back(floatBits(v));
   }
   void readFailure(int status);
+  // Warns of the unknown record name NAME on IW and the print file, with its line and file, and
+  // records it among what the run went on without.
+  void unknownRecord(std::string_view name);
   void countFailure(std::string_view name, std::string_view reason);
   bool firstPass(const Source& tfile, const Source& lfile, bool haveT, bool haveL);
   bool storeText(Int g, const Card& card, std::string& line, std::vector<unsigned char>& bytes);
@@ -405,6 +409,22 @@ void Reader::readFailure(int status) {
   writeBoth("     for superelement type " + intField(ISETYP, 6) + " on line " +
             intField(cardCounter_, 8));
   fail(-7);
+}
+
+void Reader::unknownRecord(std::string_view name) {
+  const std::string line = " *** WARNING *** UNKNOWN RECORD IDENTIFICATION:     " + printableText(name);
+  writeMessage(line);
+  // The print file and the end of the run say it too, with the line and file it stands on: a
+  // misspelt record name drops the record's data, so the run cannot end as completed.
+  std::string file = inquireUnit(int(current_.unit)).file;
+  if (file.empty()) file = current_.loadFile ? "the load file" : "the T-file";
+  const std::string where = "on line" + intField(cardCounter_, 8) + " of " + file;
+  CHGLIN(2);
+  WRLINE(std::string_view(line));
+  WRLINE("     " + where + ": the record and its continuation cards are skipped.");
+  noteRunWentOnWithout("the record " + std::string(trimmedRight(printableText(name))) + " " + where +
+                       " (a record name the program does not know)");
+  runLog.errorWentOn = true;
 }
 
 void Reader::countFailure(std::string_view name, std::string_view reason) {
@@ -586,8 +606,7 @@ bool Reader::firstPass(const Source& tfile, const Source& lfile, bool haveT, boo
     if (card.name != previousName) {
       previousName = card.name;
       previousType = dataGroupType(card.name);
-      if (previousType == 0)
-        writeMessage(" *** WARNING *** UNKNOWN RECORD IDENTIFICATION:     " + printableText(card.name));
+      if (previousType == 0) unknownRecord(card.name);
     }
     const Int g = previousType;
     if (g <= 0) continue;

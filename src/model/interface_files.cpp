@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,7 @@ class HierarchyWalk {
   bool openFailed_ = false;
   bool checkFailed_ = false;
   std::string mext_;
+  std::string lookedFor_;  // the T-file of the type in hand, as its name was composed
 
   void setPositive(Int v) {
     if (IERR >= 0) IERR = v;
@@ -107,6 +109,11 @@ void HierarchyWalk::notRead(std::size_t cur, bool exists, Int n) {
   writeMessage("     ERROR FLAG =" + intField(IERR, 5));
   const std::string line = " *** WARNING SUPERELEMENT TYPE" + intField(n, 6) + " IS NOT FOUND.";
   writeBoth(line);
+  // Which file was looked for, and where: a user's misspelt name or wrong folder shows at once.
+  std::error_code ec;
+  const std::filesystem::path file = std::filesystem::absolute(lookedFor_, ec);
+  writeBoth("     No model file " + lookedFor_ + " was found (looked for " +
+            (ec ? lookedFor_ : file.string()) + ").");
 }
 
 bool HierarchyWalk::process(std::size_t cur) {
@@ -120,6 +127,7 @@ bool HierarchyWalk::process(std::size_t cur) {
   std::string lform(trimmedRight(fnames.loadKind));
 
   bool texist = false, mexist = false, lexist = false;
+  lookedFor_ = composedFileName(DEF, tname, ext);
   INQFIL("FEM-FILES", DEF, tname, ext, texist);
   if (!texist) INQFIL("FEM-FILES", mprefix, mname, mext_, mexist);
   INQFIL("WAVE-LOADS", lprefix, lname, ext, lexist);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
@@ -77,7 +78,7 @@ Int reliableRange() {
 void FECH80(Int IPMLAD, Int& IERR) {
   IERR = 0;
   traceEntry("FECH80", IPMLAD);
-  std::array<bool, 25> flag{};
+  std::array<bool, 26> flag{};
   const Int L = reliableRange();
   const Real LR = static_cast<Real>(L);
   std::array<Int, 232> mladi{};
@@ -96,6 +97,10 @@ void FECH80(Int IPMLAD, Int& IERR) {
   Int v4 = 0, v7 = 0, v10 = 0, v11 = 0, v12type = 0, v12el = 0, v13 = 0, v14 = 0, v15 = 0;
   Int v16el = 0, v16type = 0, v17type = 0, v17el = 0, v17ndof = 0, v18el = 0, v18type = 0;
   Int v20 = 0, v21 = 0, v22 = 0, v22i = 0, v23 = 0, v23i = 0, v24 = 0, v24i = 0, nelerr = 0;
+  // The external numbers of the nodes in internal order, and the first node without a GCOORD
+  // record (internal number v25): a node the user left without coordinates is named.
+  std::vector<Real> externalNodes;
+  Int v25 = 0;
   std::vector<Real> d;
   Int count = 0;
 
@@ -111,6 +116,7 @@ void FECH80(Int IPMLAD, Int& IERR) {
         v4 = nearestInt(d[1]);
         break;
       }
+      externalNodes.push_back(d[0]);
       if (d[0] > LR) {
         flag[20] = true;
         v20 = nearestInt(d[0]);
@@ -123,7 +129,8 @@ void FECH80(Int IPMLAD, Int& IERR) {
     if (level == 1) flag[5] = true;
   } else {
     RecordWalker w(gcoord);
-    for (Int k = 1; w.next(count, d, 1); ++k) {
+    Int k = 1;
+    for (; w.next(count, d, 1); ++k) {
       if (count != 4) flag[6] = true;
       if (nearestInt(d[0]) != k) {
         flag[7] = true;
@@ -132,6 +139,9 @@ void FECH80(Int IPMLAD, Int& IERR) {
       }
     }
     if (w.failed()) return finish(-1);
+    // A record that skips internal node k, or records that end before the last node.
+    if (level == 1 && k <= Int(externalNodes.size()) && (flag[7] ? v7 > k : true))
+      flag[25] = true, v25 = k;
   }
   if (level == 1) {
     const GroupEntry gelref = groupEntry(mladi.data(), grp::GELREF1);
@@ -257,6 +267,11 @@ void FECH80(Int IPMLAD, Int& IERR) {
       writeBoth("   * The sequence of GCOORD records is wrong");
       writeBoth("     for internal node number" + intField(v7, 7));
       writeBoth("     They must follow the internal node numbering. ");
+    }
+    if (flag[25]) {
+      const Real ext = externalNodes[std::size_t(v25 - 1)];
+      writeBoth("   * Node" + intField(std::abs(ext) < LR ? nearestInt(ext) : 0, 10) +
+                " (internal node number" + intField(v25, 7) + ") has no GCOORD record.");
     }
     if (flag[8]) writeBoth("   * GELREF1 records are missing ");
     if (flag[9]) writeBoth("   * GELMNT1 records are missing ");

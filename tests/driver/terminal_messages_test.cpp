@@ -39,6 +39,9 @@ TEST(TerminalMessages, TheReasonIsThePrintFilesFirstErrorLine) {
       {"a starred line that is no error", "  ***  Input error ***\n", "***  Input error ***"},
       {"only a warning", " *** WARNING Something\n", "*** WARNING Something"},
       {"a line ending in CR LF", " *** Error opening PELMOX.INP\r\n", "*** Error opening PELMOX.INP"},
+      {"a bare mark takes the next line's words",
+       "  *** ERROR ***  \n\n      The multifront solver (SOLM) must be combined with\n",
+       "*** ERROR *** The multifront solver (SOLM) must be combined with"},
   };
   for (const auto& c : cases) EXPECT_EQ(printedReason(c.text), c.reason) << c.what;
 }

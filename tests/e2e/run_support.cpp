@@ -134,8 +134,14 @@ void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const st
         << name << ": a number that is not finite reported as a result";
     EXPECT_TRUE(anyLineContains(log, "PELMOX COMPLETED")) << name;
   } else if (result.status == 2) {
-    EXPECT_TRUE(anyLineContains(lis, "Check for error messages above.")) << name;
-    EXPECT_FALSE(anyLineContains(log, "PELMOX COMPLETED")) << name;
+    // Either the run stopped at its error (the final box), or it went on after an error and
+    // lists at its end what it went on without.
+    if (anyLineContains(log, "PELMOX COMPLETED WITH ERRORS")) {
+      EXPECT_TRUE(anyLineContains(lis, " *** THE RUN WENT ON AFTER ERRORS WITHOUT:")) << name;
+    } else {
+      EXPECT_TRUE(anyLineContains(lis, "Check for error messages above.")) << name;
+      EXPECT_FALSE(anyLineContains(log, "PELMOX COMPLETED")) << name;
+    }
   }
   EXPECT_EQ(rawControlLine(lis), "") << name << " on PELMOX.LIS";
   EXPECT_EQ(rawControlLine(folder.lines("FOR007")), "") << name << " on FOR007";
