@@ -151,8 +151,10 @@ bool tieTriangleDrillingToMembrane(Real* EK, const Real* X, const Real* Y, const
     g[6 * k + 5] = -1.0 / 3.0;         // rz
   }
   const Real kd = CT[8] * TH * twoA / 2;
-  for (int j = 0; j < 18; ++j)
-    for (int i = 0; i < 18; ++i) EK[i + 18 * j] += kd * g[i] * g[j];
+  // g is zero but on u, v and rz: the update touches those 9 x 9 terms only.
+  static constexpr int kTied[9] = {0, 1, 5, 6, 7, 11, 12, 13, 17};
+  for (int j : kTied)
+    for (int i : kTied) EK[i + 18 * j] += kd * g[i] * g[j];
   return true;
 }
 
