@@ -1,14 +1,14 @@
 // Whole axisymmetric runs (AXSY, harmonic 0, NSTPC 4) of a thick cylinder a = 1, b = 2, a slice
-// of height 0.25 in 8 AXQQ rings through the wall; E 2.1E11, nu 0.3. Under an internal
-// pressure p = 1E6 (BELLAX radial loads on the inner sides) with u_z held at every node (plane
-// strain) the displacements and stresses are Lame's: u_r(a) = (1+nu) p a^3 / (E (b^2-a^2))
-// ((1-2nu) + b^2/a^2), u_r(b) = (1+nu) p a^2 b / (E (b^2-a^2)) 2 (1-nu), sigma_tt and sigma_rr =
-// p a^2 (b^2/r^2 +- 1) / (b^2-a^2) with the minus sign negated for sigma_rr. Heated uniformly by
-// 100 (alpha 1.2E-5) and held only on its bottom face, it expands freely: u = alpha T (r, z),
-// no stresses. A side load whose harmonic step is 0 ends the run; one of a load case above
-// every other adds that case. With a second side load of radial amplitude 1E5 at harmonic 2 and
-// the passes 2 and 0, the displacements summed round the circumference are those of the two
-// single-harmonic runs added with cos 2 theta.
+// of height 0.25 in 8 AXQQ rings through the wall (and in AXCS, AXLQ and AXLS rings); E 2.1E11,
+// nu 0.3. Under an internal pressure p = 1E6 (BELLAX radial loads on the inner sides) with u_z
+// held at every node (plane strain) the displacements and stresses are Lame's: u_r(a) = (1+nu) p
+// a^3 / (E (b^2-a^2)) ((1-2nu) + b^2/a^2), u_r(b) = (1+nu) p a^2 b / (E (b^2-a^2)) 2 (1-nu),
+// sigma_tt and sigma_rr = p a^2 (b^2/r^2 +- 1) / (b^2-a^2) with the minus sign negated for
+// sigma_rr. Heated uniformly by 100 (alpha 1.2E-5) and held only on its bottom face, it expands
+// freely: u = alpha T (r, z), no stresses. A side load whose harmonic step is 0 ends the run; one
+// of a load case above every other adds that case. With a second side load of radial amplitude
+// 1E5 at harmonic 2 and the passes 2 and 0, the displacements summed round the circumference are
+// those of the two single-harmonic runs added with cos 2 theta.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,11 +26,12 @@ constexpr double kA = 1.0, kB = 2.0, kP = 1.0e6, kE = 2.1e11, kNu = 0.3, kAlphaT
 
 // Stress rows of element ELEMENT in the print: fields R, SIGRR, SIGZZ, SIGTT, TAURZ, TAURT,
 // TAUZT of each "element case point R Z TH six stresses AXQQ" line.
-std::vector<std::vector<double>> stressRows(const std::vector<std::string>& lis, int element) {
+std::vector<std::vector<double>> stressRows(const std::vector<std::string>& lis, int element,
+                                            const std::string& type = "AXQQ") {
   std::vector<std::vector<double>> rows;
   for (const std::string& l : lis) {
     const auto f = printedFields(l);
-    if (f.size() != 13 || f[12] != "AXQQ" || f[0] != std::to_string(element)) continue;
+    if (f.size() != 13 || f[12] != type || f[0] != std::to_string(element)) continue;
     std::vector<double> row{std::stod(f[3])};
     for (int k = 6; k < 12; ++k) row.push_back(std::stod(f[static_cast<std::size_t>(k)]));
     rows.push_back(row);
@@ -93,6 +94,54 @@ TEST(AxisymmetricRun, ThickCylinderUnderInternalPressureGivesLamesSolution) {
   EXPECT_EQ(sums[0], "1.5708E+06");
   EXPECT_EQ(sums[1], "0.0000E+00");
   EXPECT_EQ(sums[2], "0.0000E+00");
+}
+
+TEST(AxisymmetricRun, ThickCylinderOfEachRingTypeGivesLamesSolution) {
+  // The cylinder of the AXQQ case in rings of the other types, u_z held at every node, the
+  // pressure on the inner side of the innermost element: 16 AXLQ quadrilaterals or 32 AXCS
+  // triangles (two a square) across the wall, 16 AXLS triangles (eight squares). Lame's u_r at
+  // r = a and r = b and sigma_tt at the innermost stress point, within the discretisation error
+  // of each type. Before their hoop strain was interpolated at the points AXLQ and AXCS kept a
+  // zero-energy mode per element; AXCS's, AXLQ's and AXLS's runs gave u_r(a) 0.997, 1.000 and
+  // 1.000 times Lame's, now 0.997, 0.999 and 1.000.
+  struct Case {
+    const char* model;
+    const char* type;
+    double uTolerance, sTolerance;
+  } cases[] = {{"thick_cylinder/pressure_axcs", "AXCS", 5e-3, 1e-2},
+               {"thick_cylinder/pressure_axlq", "AXLQ", 1e-3, 3e-2},
+               {"thick_cylinder/pressure_axls", "AXLS", 2e-4, 5e-3}};
+  const double c = (1 + kNu) * kP / (kE * (kB * kB - kA * kA));
+  const double urA = c * kA * kA * kA * ((1 - 2 * kNu) + kB * kB / (kA * kA));
+  const double urB = c * kA * kA * kB * 2 * (1 - kNu);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.model);
+    ModelRun r;
+    runModel(r, k.model);
+    ASSERT_EQ(r.result.status, 0) << r.result.stdErr;
+    expectOrderlyEnd(r.folder, r.result, k.model);
+    // Node 1 at r = a, node 17 at r = b, both on the bottom face.
+    for (const auto& [node, want] : {std::pair{1, urA}, std::pair{17, urB}}) {
+      const auto row = displacementRow(r.lis, node, 1);
+      ASSERT_TRUE(row.has_value()) << node;
+      EXPECT_NEAR((*row)[0], want, k.uTolerance * want) << "u_r of node " << node;
+      EXPECT_EQ((*row)[1], 0.0) << node;
+    }
+    // The innermost element's first stress point at every station round the ring (element 2 of
+    // the triangles touches r = a with its side; element 1 of AXLQ).
+    const int element = std::string(k.type) == "AXLQ" ? 1 : 2;
+    const auto rows = stressRows(r.lis, element, k.type);
+    ASSERT_FALSE(rows.empty());
+    for (const auto& row : rows) {
+      const double rr = row[0], q = kP * kA * kA / (kB * kB - kA * kA);
+      const double stt = q * (kB * kB / (rr * rr) + 1);
+      EXPECT_NEAR(row[3], stt, k.sTolerance * stt) << "sigma_tt at r " << rr;
+    }
+    // The load sums: 2 pi a h p radially.
+    const auto sums = printedLoadSums(r.lis, 1);
+    ASSERT_EQ(sums.size(), 9u);
+    EXPECT_EQ(sums[0], "1.5708E+06");
+  }
 }
 
 TEST(AxisymmetricRun, HeatedCylinderExpandsFreely) {

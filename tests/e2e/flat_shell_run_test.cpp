@@ -39,7 +39,9 @@ void runWithCommands(ModelRun& r, const std::string& model, const std::string& c
 
 TEST(FlatShellDriver, MembranePatchOnSixFreedomNodes) {
   // u = 1e-3 (x + y), v = 1e-3 y from the corner forces of sx = sy = 1333.3, txy = 400 (E 1e6,
-  // nu 0.25, t 1e-3); w and the rotations held.
+  // nu 0.25, t 1e-3); w and the bending rotations held. FTRS holds its drilling rotations too;
+  // those of FTAS are free with the drilling moments of the edge tractions on its corners and
+  // take the field's rotation (dv/dx - du/dy)/2 = -5e-4.
   const std::array<std::array<double, 2>, 8> xy = {{{0, 0}, {0.24, 0}, {0.24, 0.12}, {0, 0.12},
                                                     {0.04, 0.02}, {0.18, 0.03}, {0.16, 0.08}, {0.08, 0.08}}};
   for (const auto& [model, eltyp] : {std::pair{"flat_shells/ftrs_patch", 25}, std::pair{"flat_shells/ftas_patch", 59}}) {
@@ -47,8 +49,9 @@ TEST(FlatShellDriver, MembranePatchOnSixFreedomNodes) {
     ModelRun r;
     runModel(r, model);
     expectCompleteRun(r, eltyp);
+    const double rz = eltyp == 59 ? -5e-4 : 0.0;
     for (int n = 1; n <= 8; ++n) {
-      const std::vector<double> exact = {1e-3 * (xy[n - 1][0] + xy[n - 1][1]), 1e-3 * xy[n - 1][1], 0, 0, 0, 0};
+      const std::vector<double> exact = {1e-3 * (xy[n - 1][0] + xy[n - 1][1]), 1e-3 * xy[n - 1][1], 0, 0, 0, rz};
       EXPECT_EQ(rowMismatch(displacementRow(r.lis, n, 1), exact, 1e-6, "node " + std::to_string(n)), "");
     }
     EXPECT_TRUE(anyLineContains(r.lis, "LOADCASE    1       6.00000E-05  2.00000E-05  0.00000E+00"));
@@ -67,16 +70,16 @@ TEST(FlatShellDriver, MembranePatchOnSixFreedomNodes) {
 
 TEST(FlatShellBenchmark, MembranePatchOfFiveQuadrilaterals) {
   // The patch of the triangles' test in five quadrilaterals, with and without drilling freedoms.
-  // FQUS ties its drilling rotations to the membrane: they are free in its model and take the
-  // field's rotation (dv/dx - du/dy)/2 = -5e-4 (to 1e-4: they are held by the tie and the
-  // SINGK block alone); FQAS holds them.
+  // Both tie their drilling rotations to the membrane: they are free in the models and take the
+  // field's rotation (dv/dx - du/dy)/2 = -5e-4 (FQUS to 1e-4: they are held by the tie and the
+  // SINGK block alone; FQAS with the drilling moments of the edge tractions on its corners).
   const std::array<std::array<double, 2>, 8> xy = {{{0, 0}, {0.24, 0}, {0.24, 0.12}, {0, 0.12},
                                                     {0.04, 0.02}, {0.18, 0.03}, {0.16, 0.08}, {0.08, 0.08}}};
   struct Case {
     const char* model;
     int eltyp;
     double rz;
-  } cases[] = {{"flat_shells/fqus_patch", 24, -5e-4}, {"flat_shells/fqas_patch", 60, 0.0}};
+  } cases[] = {{"flat_shells/fqus_patch", 24, -5e-4}, {"flat_shells/fqas_patch", 60, -5e-4}};
   for (const auto& [model, eltyp, rz] : cases) {
     SCOPED_TRACE(model);
     ModelRun r;

@@ -24,10 +24,7 @@ class DrillingQuad : public testing::DhsFixture {};
 const double kX[4] = {0, 2, 2.5, 0.2}, kY[4] = {0, 0, 1.7, 1.2};
 const double kTH[4] = {0.1, 0.1, 0.1, 0.1};
 
-std::array<double, 9> planeStress(double E, double nu) {
-  const double f = E / (1 - nu * nu);
-  return {f, nu * f, 0.0, nu * f, f, 0.0, 0.0, 0.0, f * (1 - nu) / 2};
-}
+using testing::planeStress;
 
 double maxAbs(const std::vector<double>& a) {
   double m = 0.0;

@@ -91,6 +91,45 @@ class UnitCapture {
   std::filesystem::path folder_;
 };
 
+// The plane-stress elasticity (column-major 3 x 3, engineering shear) of E and NU.
+inline std::array<double, 9> planeStress(double E, double nu) {
+  const double f = E / (1 - nu * nu);
+  return {f, nu * f, 0.0, nu * f, f, 0.0, 0.0, 0.0, f * (1 - nu) / 2};
+}
+
+// The largest entry of |K q| and the energy q' K q of the square K of order q.size().
+inline double largestForce(const std::vector<double>& K, const std::vector<double>& q) {
+  const std::size_t N = q.size();
+  double f = 0.0;
+  for (std::size_t i = 0; i < N; ++i) {
+    double s = 0.0;
+    for (std::size_t j = 0; j < N; ++j) s += K[i + N * j] * q[j];
+    f = std::max(f, std::fabs(s));
+  }
+  return f;
+}
+inline double energyOf(const std::vector<double>& K, const std::vector<double>& q) {
+  const std::size_t N = q.size();
+  double e = 0.0;
+  for (std::size_t i = 0; i < N; ++i)
+    for (std::size_t j = 0; j < N; ++j) e += q[i] * K[i + N * j] * q[j];
+  return e;
+}
+
+// Six-freedom nodal values (u, v, w, rx, ry, rz) of N nodes at X, Y for the linear membrane
+// field u = a x + b y, v = c x + d y with every rz at its rotation (c - b)/2; a = d = 0, c = -b
+// is the rigid in-plane rotation.
+inline std::vector<double> linearMembraneField(const double* X, const double* Y, int n, double a, double b,
+                                               double c, double d) {
+  std::vector<double> q(static_cast<std::size_t>(6 * n), 0.0);
+  for (int k = 0; k < n; ++k) {
+    q[static_cast<std::size_t>(6 * k)] = a * X[k] + b * Y[k];
+    q[static_cast<std::size_t>(6 * k + 1)] = c * X[k] + d * Y[k];
+    q[static_cast<std::size_t>(6 * k + 5)] = (c - b) / 2;
+  }
+  return q;
+}
+
 // Largest absolute entry of V.
 inline double maxAbs(const std::vector<double>& v) {
   double m = 0.0;

@@ -22,10 +22,7 @@ namespace {
 
 class FlatQuadShell : public testing::DhsFixture {};
 
-std::array<double, 9> planeStress(double E, double nu) {
-  const double f = E / (1 - nu * nu);
-  return {f, nu * f, 0.0, nu * f, f, 0.0, 0.0, 0.0, f * (1 - nu) / 2};
-}
+using testing::planeStress;
 
 TEST_F(FlatQuadShell, RigidMotionsAndTheDrillingBlock) {
   const double X[4] = {0, 2, 2.4, 0.3}, Y[4] = {0, 0, 1.6, 1.1};
@@ -81,21 +78,6 @@ TEST_F(FlatQuadShell, DrillingTieFollowsTheMembraneRotation) {
     for (int i = 0; i < 576; ++i) tie[i] = tied[i] - EK[i], big = std::max(big, std::fabs(tied[i]));
     // The uniform drilling rotation is no longer free: the six rigid motions only.
     EXPECT_EQ(testing::nullity(tied, 24), 6);
-    auto force = [&](const std::vector<double>& K, const std::vector<double>& q) {
-      double f = 0.0;
-      for (int i = 0; i < 24; ++i) {
-        double s = 0.0;
-        for (int j = 0; j < 24; ++j) s += K[i + 24 * j] * q[j];
-        f = std::max(f, std::fabs(s));
-      }
-      return f;
-    };
-    auto energy = [&](const std::vector<double>& K, const std::vector<double>& q) {
-      double e = 0.0;
-      for (int i = 0; i < 24; ++i)
-        for (int j = 0; j < 24; ++j) e += q[i] * K[i + 24 * j] * q[j];
-      return e;
-    };
     // Linear membrane fields u = a x + b y, v = c x + d y with rz = (c - b) / 2 at every node,
     // the in-plane rigid rotation among them (a = d = 0, c = -b): no force from the tie, none
     // from the whole element for the rotation.
@@ -104,23 +86,18 @@ TEST_F(FlatQuadShell, DrillingTieFollowsTheMembraneRotation) {
       double a, b, c, d;
     } fields[] = {{"rotation", 0, -1, 1, 0}, {"stretch and shear", 1e-3, 2e-3, -5e-4, 3e-3}};
     for (const auto& f : fields) {
-      std::vector<double> q(24, 0.0);
-      for (int n = 0; n < 4; ++n) {
-        q[6 * n] = f.a * X[n] + f.b * Y[n];
-        q[6 * n + 1] = f.c * X[n] + f.d * Y[n];
-        q[6 * n + 5] = (f.c - f.b) / 2;
-      }
-      EXPECT_LT(force(tie, q), 1e-12 * big) << f.name;
+      const auto q = testing::linearMembraneField(X, Y, 4, f.a, f.b, f.c, f.d);
+      EXPECT_LT(testing::largestForce(tie, q), 1e-12 * big) << f.name;
       if (f.a == 0) {
-        EXPECT_LT(force(tied, q), 1e-12 * big) << f.name;
+        EXPECT_LT(testing::largestForce(tied, q), 1e-12 * big) << f.name;
       }
     }
     // A uniform drilling rotation rz = 1 alone (no membrane rotation): energy G t A, and the
     // same with the nodes at rest and the membrane turned instead.
     std::vector<double> spin(24, 0.0), turn(24, 0.0);
     for (int n = 0; n < 4; ++n) spin[6 * n + 5] = 1.0, turn[6 * n] = -Y[n], turn[6 * n + 1] = X[n];
-    EXPECT_NEAR(energy(tie, spin), gta, 1e-12 * gta);
-    EXPECT_NEAR(energy(tie, turn), gta, 1e-12 * gta);
+    EXPECT_NEAR(testing::energyOf(tie, spin), gta, 1e-12 * gta);
+    EXPECT_NEAR(testing::energyOf(tie, turn), gta, 1e-12 * gta);
   }
   // Nodes numbered clockwise: no positive centre Jacobian, nothing added.
   const double Xc[4] = {0, 0.3, 2.4, 2}, Yc[4] = {0, 1.1, 1.6, 0};

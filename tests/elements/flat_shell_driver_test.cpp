@@ -97,6 +97,10 @@ TEST_F(FlatShellDriver, StoredStiffnessIsTheKernelsPerVersionAndThicknessForm) {
     Int e = 0;
     FTRS31(x, y, th, D.data(), 1e-8, EK.data(), version, 1, -1, 0, e);
     ASSERT_EQ(e, 0);
+    // FTAS: the kernel's matrix with its mean drilling rotation tied to the membrane.
+    if (version != 0) {
+      ASSERT_TRUE(tieTriangleDrillingToMembrane(EK.data(), x, y, D.data(), th));
+    }
     layout(kPlane, {th});
     ASSERT_EQ(run(eltyp, {-1, 0, 0, 0}), 0);
     const auto K = stored(6, 18, 18);
@@ -200,10 +204,8 @@ TEST_F(FlatShellDriver, QuadrilateralStiffnessShearOptionAndWarping) {
     Int e = 0;
     FQUS31(c.ishear, x, y, th, D.data(), 1e-8, EK.data(), c.ielvrs, 1, -1, 0, e, A1.data(), ADQ.data());
     ASSERT_EQ(e, 0);
-    // FQUS: the kernel's matrix with the drilling rotations tied to the membrane.
-    if (c.ielvrs == 0) {
-      ASSERT_TRUE(tieDrillingToMembrane(EK.data(), x, y, D.data(), th));
-    }
+    // FQUS and FQAS: the kernel's matrix with the drilling rotations tied to the membrane.
+    ASSERT_TRUE(tieDrillingToMembrane(EK.data(), x, y, D.data(), th));
     propertyIndex.clear();
     resetWarningCounters();
     ishear_ = c.ishear;

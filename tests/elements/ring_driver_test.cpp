@@ -150,7 +150,7 @@ TEST_F(RingElementMatrices, RefusedRecordsAndNodes) {
     layout(e, c.n, c.word3, c.stations);
     EXPECT_EQ(run(axlq, c.lctr, c.iseWord, c.nodes), c.flag) << c.what;
     if (c.flag == 0) {
-      const auto K = stored(6, 12, 12), want = kernel(axlq, e, 9, false, 0);
+      const auto K = stored(6, 12, 12), want = kernel(axlq, e, c.n * c.n, false, 0);
       for (std::size_t k = 0; k < K.size(); ++k) EXPECT_NEAR(K[k], want[k], 1e-12 * maxAbs(want)) << c.what;
     }
   }

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -231,12 +232,10 @@ TEST_F(RingElementModel, FactorsAndTheShapeOfB) {
 // --- stiffness -------------------------------------------------------------------------
 
 // Rigid motions of each harmonic: K u = 0 (relative 1e-12) for every type, and the null space
-// of an assembled 2 x 2 block of squares counted by dsyev: the motions plus the freedoms that
-// the harmonic leaves out (u_theta at n = 0, LD 1; u_r and u_z at n = 0, LD 2). A block, not a
-// single element or column: AXLQ and AXCS take the hoop strain from the element's mean
-// amplitudes, which leaves one element a zero mode at n = 0, and one column of AXLQ a mode
-// u_r = U, u_theta = -2U + 3U r / (2 R0) at n = 2.
-TEST_F(RingStiffness, RigidMotionsOfEachHarmonicAreItsNullSpace) {
+// of the assembled MESH of each type counted by dsyev: the motions plus the freedoms that the
+// harmonic leaves out (u_theta at n = 0, LD 1; u_r and u_z at n = 0, LD 2).
+void expectRigidMotionsAreTheNullSpace(const std::function<std::vector<RingElement>(const RingType&)>& meshOf,
+                                       const char* what) {
   using Field = std::function<std::array<double, 3>(double, double)>;
   struct Case {
     Int n, ld;
@@ -254,9 +253,9 @@ TEST_F(RingStiffness, RigidMotionsOfEachHarmonicAreItsNullSpace) {
   };
   const auto D = ringElasticity(2.1e5, 0.3);
   for (const auto& t : ringTypes()) {
-    const auto mesh = ringMesh(t, 2, 2);
+    const auto mesh = meshOf(t);
     for (const auto& c : cases) {
-      harmonic(c.n, c.ld);
+      axma.NFH = c.n, axma.LD = c.ld;
       int n = 0;
       Int ierr = 0;
       const auto K = ringAssemble(mesh, [&](const RingElement& e) {
@@ -270,7 +269,7 @@ TEST_F(RingStiffness, RigidMotionsOfEachHarmonicAreItsNullSpace) {
         for (int i = 0; i < n; ++i) {
           double v = 0;
           for (int j = 0; j < n; ++j) v += K[i + static_cast<std::size_t>(n) * j] * u[j];
-          ASSERT_NEAR(v, 0.0, 1e-12 * scale * maxAbs(u) * n) << t.name << " n " << c.n << " LD " << c.ld << " motion " << m << " row " << i;
+          ASSERT_NEAR(v, 0.0, 1e-12 * scale * maxAbs(u) * n) << what << " " << t.name << " n " << c.n << " LD " << c.ld << " motion " << m << " row " << i;
         }
       }
       const auto w = eigenvalues(K, n);
@@ -278,9 +277,23 @@ TEST_F(RingStiffness, RigidMotionsOfEachHarmonicAreItsNullSpace) {
       for (double x : w) zero += std::fabs(x) <= 1e-10 * w.back();
       const int nodes = n / 3;
       const int left = c.n == 0 ? (c.ld == 1 ? nodes : 2 * nodes) : 0;
-      EXPECT_EQ(zero, left + static_cast<int>(c.motions.size())) << t.name << " n " << c.n << " LD " << c.ld;
+      EXPECT_EQ(zero, left + static_cast<int>(c.motions.size())) << what << " " << t.name << " n " << c.n << " LD " << c.ld;
     }
   }
+}
+
+TEST_F(RingStiffness, RigidMotionsOfEachHarmonicAreItsNullSpace) {
+  expectRigidMotionsAreTheNullSpace([](const RingType& t) { return ringMesh(t, 2, 2); }, "2 x 2 block");
+}
+
+// One element and one column of two: AXLQ and AXCS take their hoop strain from the amplitudes
+// interpolated at each point. From the mean amplitudes over the mean radius they kept one element
+// a zero mode at every harmonic (a rigid turn about its centre in the r-z plane) and one column of
+// AXLQ a mode u_r = U, u_theta = -2U + 3U r / (2 R0) at n = 2.
+TEST_F(RingStiffness, OneElementAndOneColumnHaveOnlyTheRigidMotions) {
+  expectRigidMotionsAreTheNullSpace([](const RingType& t) { return std::vector<RingElement>{ringMesh(t, 1)[0]}; },
+                                    "one element");
+  expectRigidMotionsAreTheNullSpace([](const RingType& t) { return ringMesh(t, 2); }, "one column");
 }
 
 TEST_F(RingStiffness, StrainEnergyOfUniformRadialStrain) {

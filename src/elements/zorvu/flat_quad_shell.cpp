@@ -135,8 +135,10 @@ bool tieDrillingToMembrane(Real* EK, const Real* X, const Real* Y, const Real* C
   }
   // The element's area is 4 det J at the centre for a bilinear quadrilateral.
   const Real kd = CT[8] * TH * 4 * det;
-  for (int j = 0; j < 24; ++j)
-    for (int i = 0; i < 24; ++i) EK[i + 24 * j] += kd * g[i] * g[j];
+  // g is zero but on u, v and rz: the update touches those 12 x 12 terms only.
+  static constexpr int kTied[12] = {0, 1, 5, 6, 7, 11, 12, 13, 17, 18, 19, 23};
+  for (int j : kTied)
+    for (int i : kTied) EK[i + 24 * j] += kd * g[i] * g[j];
   return true;
 }
 

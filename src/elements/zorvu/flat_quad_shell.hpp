@@ -7,11 +7,12 @@
 
 namespace pelmox {
 
-// Ties the mean drilling rotation of a FQUS element (IELVRS 0) to the rotation of its
-// membrane: adds G·TH·A·g·g' to the 24 x 24 EK of FQUS31 (local axes, element freedom order),
+// Ties the mean drilling rotation of a FQUS or FQAS element to the rotation of its membrane:
+// adds G·TH·A·g·g' to the 24 x 24 EK of FQUS31 (local axes, element freedom order),
 // g·q = (dv/dx - du/dy)/2 of the bilinear u, v at the centre minus the mean of the four rz.
 // G is CT(3,3). Rigid motions stay free of strain energy; without the tie the drilling
-// rotations of facets meeting at an angle are free to part the facets' bending slopes.
+// rotations of facets meeting at an angle are free to part the facets' bending slopes (FQUS),
+// and the four drilling rotations of FQAS turn together against the membrane's 1e-12 penalty.
 // False (EK unchanged) when the centre Jacobian is not positive.
 bool tieDrillingToMembrane(Real* EK, const Real* X, const Real* Y, const Real* CT, Real TH);
 

@@ -140,6 +140,24 @@ void FTRS31(const Real* X, const Real* Y, Real TH, const Real* CT, Real SINGK, R
   if (IPSW >= 5) outputBlock(IWR, EK, 18, "EK", IERR);
 }
 
+bool tieTriangleDrillingToMembrane(Real* EK, const Real* X, const Real* Y, const Real* CT, Real TH) {
+  const Real b[3] = {Y[1] - Y[2], Y[2] - Y[0], Y[0] - Y[1]}, c[3] = {X[2] - X[1], X[0] - X[2], X[1] - X[0]};
+  const Real twoA = b[0] * X[0] + b[1] * X[1] + b[2] * X[2];
+  if (!(twoA > 0.0)) return false;
+  Real g[18] = {};
+  for (int k = 0; k < 3; ++k) {
+    g[6 * k] = -c[k] / (2 * twoA);     // u: -du/dy / 2
+    g[6 * k + 1] = b[k] / (2 * twoA);  // v: dv/dx / 2
+    g[6 * k + 5] = -1.0 / 3.0;         // rz
+  }
+  const Real kd = CT[8] * TH * twoA / 2;
+  // g is zero but on u, v and rz: the update touches those 9 x 9 terms only.
+  static constexpr int kTied[9] = {0, 1, 5, 6, 7, 11, 12, 13, 17};
+  for (int j : kTied)
+    for (int i : kTied) EK[i + 18 * j] += kd * g[i] * g[j];
+  return true;
+}
+
 void FTRS35(Real* EM, Real XL2, Real XL3, Real YL3, Real TH, Int IELVRS, Int ID, Real RHO, Int LUMP,
             Int IWR, Int IPSW, Int& IERR) {
   auto inputBlock = [&] {

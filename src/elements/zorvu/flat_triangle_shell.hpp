@@ -13,6 +13,13 @@ namespace pelmox {
 // 6, 12, 18. IERR 0; 1 for the membrane's shape warning; -1 when a kernel fails (report printed).
 void FTRS31(const Real* X, const Real* Y, Real TH, const Real* CT, Real SINGK, Real* EK, Int IELVRS,
             Int ID, Int IPSW, Int IWR, Int& IERR);
+// Ties the mean drilling rotation of a FTAS element to the rotation of its membrane: adds
+// G·TH·A·g·g' to the 18 x 18 EK of FTRS31 (local frame, element freedom order), g·q =
+// (dv/dx - du/dy)/2 of the linear u, v minus the mean of the three rz; G is CT(3,3). Rigid motions
+// and every linear membrane field with rz at its rotation stay free of it; without it the three
+// drilling rotations turning together carry only the membrane's 1e-12 penalty. False (EK
+// unchanged) when the corners do not run anticlockwise.
+bool tieTriangleDrillingToMembrane(Real* EK, const Real* X, const Real* Y, const Real* CT, Real TH);
 // EM := consistent (LUMP <= 0) or diagonal (LUMP >= 1) mass of RHO TH A. IERR 0; -1 when a
 // kernel fails (both membranes refuse clockwise corners); -2 when XL2 YL3 <= 0.
 void FTRS35(Real* EM, Real XL2, Real XL3, Real YL3, Real TH, Int IELVRS, Int ID, Real RHO, Int LUMP,

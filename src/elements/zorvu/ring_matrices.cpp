@@ -51,13 +51,8 @@ bool ruleOf(Int nnod, Int NIPA, Rule& q, Int IWR) {
            static_cast<Int4>(IWR), 0, e);
     return e >= 0;
   }
-  if (NIPA == 1) {
-    q.A[0] = q.B[0] = 1.0 / 3.0, q.W[0] = 0.5;
-    return true;
-  }
-  if (NIPA < 1 || NIPA > 4) return false;
-  TRAX30(NIPA, q.A, q.B, q.W);
-  return true;
+  Int n = 0;
+  return ringTriangleRule(NIPA, q.A, q.B, q.W, n);
 }
 
 Real meanRadius(Int nnod, const Real* R) {
@@ -209,13 +204,21 @@ void stiffness(const RingKind& kind, Real* EK, Int NE, Int NP, const Real* D, co
   ringIntegratedFactors(axma.NFH, axma.LD, F);
   std::array<Real, 6 * 24> B{};
   static thread_local StackedPoints stacked;
-  const Int ld = 6 * NIPA;
-  for (Int ip = 1; ip <= NIPA; ++ip) {
+  // AXCS integrates its hoop strain over three points where one is asked for.
+  const Int npts = nnod == 3 && NIPA == 1 ? 3 : NIPA;
+  const Int ld = 6 * npts;
+  for (Int ip = 1; ip <= npts; ++ip) {
     RingShape s = cs;
     Real weight = q.W[ip - 1];
     if (nnod == 3) {
-      s.r = R0;
-      weight *= std::fabs(det) * R0;
+      s.H[0] = q.A[ip - 1], s.H[1] = q.B[ip - 1], s.H[2] = 1 - s.H[0] - s.H[1];
+      s.r = s.H[0] * R[0] + s.H[1] * R[1] + s.H[2] * R[2];
+      if (!(s.r > 0)) {
+        IERR = -3;
+        shortError(IWR, name, IERR, leaving);
+        return radiusLine(IWR, ip, s.r);
+      }
+      weight *= std::fabs(det) * s.r;
     } else {
       Int e = 0;
       ringShapeAt(nnod, NP, R, Z, ip, q.A, q.B, s, e);

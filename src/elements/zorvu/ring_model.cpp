@@ -149,7 +149,8 @@ void SHLS30(const Real* R, const Real* Z, Int NP, Int IP, const Real* L1, const 
 void BMLQ30(Real RP, Real R0, const Real* H, const Real* DHRZ, const Real* F, Real* B) {
   for (int k = 0; k < 72; ++k) B[k] = 0.0;
   Real C[4], Dh[4];
-  for (int i = 0; i < 4; ++i) C[i] = 0.25 / R0, Dh[i] = H[i] / RP;
+  (void)R0;
+  for (int i = 0; i < 4; ++i) C[i] = Dh[i] = H[i] / RP;
   fillB(4, DHRZ, C, Dh, F, B);
 }
 
@@ -166,10 +167,23 @@ void BMLS30(Real RP, const Real* H, const Real* DHRZ, const Real* F, Real* B) {
   fillB(6, DHRZ, C, C, F, B);
 }
 
-void BMCS30(Real R0, const Real* DHRZ, const Real* F, Real* B) {
-  const Real c = 1.0 / (3.0 * R0);
-  const Real C[3] = {c, c, c};
+void BMCS30(Real RP, const Real* H, const Real* DHRZ, const Real* F, Real* B) {
+  const Real C[3] = {H[0] / RP, H[1] / RP, H[2] / RP};
   fillB(3, DHRZ, C, C, F, B);
+}
+
+bool ringTriangleRule(Int NIPA, Real* L1, Real* L2, Real* W, Int& NPTS) {
+  if (NIPA == 1) {
+    const Real a = 2.0 / 3.0, b = 1.0 / 6.0;
+    L1[0] = a, L2[0] = b, L1[1] = b, L2[1] = a, L1[2] = b, L2[2] = b;
+    W[0] = W[1] = W[2] = 1.0 / 6.0;
+    NPTS = 3;
+    return true;
+  }
+  if (NIPA != 3 && NIPA != 4) return false;
+  TRAX30(NIPA, L1, L2, W);
+  NPTS = NIPA;
+  return true;
 }
 
 void HFAC30(Int IP, const Real* THETA, Int NFH, Int LD, Real* F) {
@@ -230,7 +244,7 @@ void ringB(Int nnod, const RingShape& s, Real R0, const Real* F, Real* B) {
   if (nnod == 6) {
     BMLS30(s.r, s.H, s.DHRZ, F, B);
   } else {
-    BMCS30(R0, s.DHRZ, F, B);
+    BMCS30(s.r, s.H, s.DHRZ, F, B);
   }
 }
 

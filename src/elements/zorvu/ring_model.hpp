@@ -29,15 +29,24 @@ void SHQQ30(const Real* R, const Real* Z, Int IP, const Real* XI, const Real* ET
 // most 1e-10 gives -1 (the element folded flat; no derivatives are formed then).
 void SHLS30(const Real* R, const Real* Z, Int NP, Int IP, const Real* L1, const Real* L2,
             Real& DETJ, Real* DHRZ, Real* H, Int& IERR);
-// B(6,12) of AXLQ at the point of radius RP: zeroed first; hoop strain from the mean nodal
-// amplitudes over R0 (1/(4 R0) a node), the shears' hoop terms H_i/RP.
+// B(6,12) of AXLQ at the point of radius RP: zeroed first; every hoop term H_i/RP, the hoop
+// strain of the interpolated amplitudes at the point (mean amplitudes over the mean radius R0
+// leave a rigid turn about the element's centre in the r-z plane without energy; R0 is not
+// read).
 void BMLQ30(Real RP, Real R0, const Real* H, const Real* DHRZ, const Real* F, Real* B);
 // B(6,24) of AXQQ at the point of radius RP (hoop terms H_i/RP); zeroed first.
 void BMQQ30(Real RP, const Real* H, const Real* DHRZ, const Real* F, Real* B);
 // B(6,18) of AXLS at the point of radius RP; sets the non-zero entries only.
 void BMLS30(Real RP, const Real* H, const Real* DHRZ, const Real* F, Real* B);
-// Constant B(6,9) of AXCS (hoop terms 1/(3 R0)); sets the non-zero entries only.
-void BMCS30(Real R0, const Real* DHRZ, const Real* F, Real* B);
+// B(6,9) of AXCS at the point of area coordinates H(3) and radius RP: the constant derivatives
+// DHRZ and the hoop terms H_i/RP (hoop terms of the mean radius at every point leave a rigid turn
+// about the centroid without energy); sets the non-zero entries only.
+void BMCS30(Real RP, const Real* H, const Real* DHRZ, const Real* F, Real* B);
+// The cross-section rule of AXCS for its stiffness and initial-strain load: NIPA 1 the three
+// interior points (2/3, 1/6), (1/6, 2/3), (1/6, 1/6) of weight 1/6, since one point cannot hold
+// the hoop strain's variation; 3 and 4 TRAX30's. NPTS the number of points; false for another
+// NIPA.
+bool ringTriangleRule(Int NIPA, Real* L1, Real* L2, Real* W, Int& NPTS);
 // Point factors F(4) at angle THETA(IP) for harmonic NFH: LD 1 (cos, sin, n cos, -n sin) of
 // n theta, any other LD (sin, cos, -n sin, n cos).
 void HFAC30(Int IP, const Real* THETA, Int NFH, Int LD, Real* F);

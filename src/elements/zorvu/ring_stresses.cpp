@@ -90,6 +90,7 @@ void stresses(Int nnod, const char* name, Real* SIG, Real* RSTP, Real* ZSTP, Rea
     Real det = 0;
     if (!ringTriangleDerivatives(R, Z, det, cs.DHRZ)) return fail(-1, " ELEMENT HAS NO AREA");
     cs.r = R0, cs.z = (Z[0] + Z[1] + Z[2]) / 3.0;
+    cs.H[0] = cs.H[1] = cs.H[2] = 1.0 / 3.0;  // the centroid
   }
   const Real twoPi = 2.0 * numcon.pi();
   Real theta[8];

@@ -52,11 +52,13 @@ void initialStrainForces(const std::string& name, Int nnod, Int NP, Real* PTL, c
   };
   // The rule of the cross-section.
   Real A[9] = {}, B[9] = {}, W[9] = {};
+  Int npts = NIPA;
   if (nnod == 4 || nnod == 8) {
     if (NIPA != 4 && NIPA != 9) return fail(-2);
     GAUQ30(NIPA, A, B, W);
-  } else if (nnod == 3 && NIPA == 1) {
-    A[0] = B[0] = 1.0 / 3.0, W[0] = 0.5;
+  } else if (nnod == 3) {
+    // The stiffness's rule, so that a free expansion stays free of stress.
+    if (!ringTriangleRule(NIPA, A, B, W, npts)) return fail(-2);
   } else {
     if (NIPA != 3 && NIPA != 4) return fail(-2);
     TRAX30(NIPA, A, B, W);
@@ -80,13 +82,15 @@ void initialStrainForces(const std::string& name, Int nnod, Int NP, Real* PTL, c
   if (nnod == 3 && !ringTriangleDerivatives(R, Z, det, cs.DHRZ)) return fail(-1);
   std::fill(PTL, PTL + N, 0.0);
   std::array<Real, 6 * 24> Bm{};
-  for (Int ip = 1; ip <= NIPA; ++ip) {
+  for (Int ip = 1; ip <= npts; ++ip) {
     RingShape s = cs;
     Real weight = W[ip - 1] * kTwoPi;
     Real e0[6] = {};
     if (nnod == 3) {
-      s.r = R0;
-      weight *= std::fabs(det) * R0;
+      s.H[0] = A[ip - 1], s.H[1] = B[ip - 1], s.H[2] = 1 - A[ip - 1] - B[ip - 1];
+      s.r = s.H[0] * R[0] + s.H[1] * R[1] + s.H[2] * R[2];
+      if (!(s.r > 0)) return fail(-3);
+      weight *= std::fabs(det) * s.r;
       for (int c = 0; c < 6; ++c) e0[c] = (eps[c] + eps[6 + c] + eps[12 + c]) / 3.0;
     } else {
       Int e = 0;

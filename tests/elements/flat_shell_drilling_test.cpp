@@ -1,0 +1,120 @@
+// The drilling freedoms of the flat shells in their element stiffness as the element driver
+// forms it: FTAS and FQAS tie the mean of their drilling rotations to the rotation of their
+// membrane (without it the rotations turning against a rigid in-plane rotation carry only the
+// drilling membrane's 1e-12 penalty), so that only the six rigid motions are free; FTRS and
+// FQUS hold the differences of their drilling rotations by the artificial block alone (SINGK
+// times the bending), as their membranes have no drilling freedom. Truth: the eigenvalues by
+// LAPACK dsyev, linear membrane fields and rigid motions by hand, the tie's energy G t A.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "common/datahandling_test_support.hpp"
+#include "element_test_support.hpp"
+#include "elements/zorvu/flat_quad_shell.hpp"
+#include "elements/zorvu/flat_triangle_shell.hpp"
+#include "solid_test_support.hpp"
+
+namespace pelmox {
+namespace {
+
+class FlatShellDrilling : public testing::DhsFixture {};
+
+using testing::planeStress;
+
+// The element stiffness of ELTYP as the driver stores it in local axes (SINGK 1e-8).
+std::vector<double> elementStiffness(int eltyp, const double* X, const double* Y, double th,
+                                     const double* CT, bool tie) {
+  Int e = 0;
+  if (eltyp == 25 || eltyp == 59) {
+    std::vector<double> EK(324);
+    FTRS31(X, Y, th, CT, 1e-8, EK.data(), eltyp == 59 ? 2220 : 0, 1, -1, 0, e);
+    EXPECT_EQ(e, 0);
+    if (tie) {
+      EXPECT_TRUE(tieTriangleDrillingToMembrane(EK.data(), X, Y, CT, th));
+    }
+    return EK;
+  }
+  std::vector<double> EK(576), A1(32), ADQ(36);
+  FQUS31(0, X, Y, th, CT, 1e-8, EK.data(), eltyp == 60 ? 1220 : 0, 1, -1, 0, e, A1.data(), ADQ.data());
+  EXPECT_EQ(e, 0);
+  if (tie) {
+    EXPECT_TRUE(tieDrillingToMembrane(EK.data(), X, Y, CT, th));
+  }
+  return EK;
+}
+
+TEST_F(FlatShellDrilling, OnlyTheRigidMotionsAreFree) {
+  // Eigenvalues below 1e-10 of the largest, for a thick (t/L 1/6) and a thin (1/150) element of
+  // the roof's material. The drilling membranes: 7 without the tie (measured 2.7e-13), 6 with it
+  // (the next at 2e-3 and 3e-6 of the largest). FTRS and FQUS: their n - 1 differences of the
+  // drilling rotations at SINGK times the bending (4e-11 and 7e-14, 7e-11 and 1e-13).
+  const auto CT = planeStress(4.32e8, 0.0);
+  const double XT[3] = {0, 1.5, 0.4}, YT[3] = {0, 0, 1.1};
+  const double XQ[4] = {0, 1.5, 1.7, 0.2}, YQ[4] = {0, 0, 1.1, 1.0};
+  struct Case {
+    const char* name;
+    int eltyp;
+    bool tie;
+    int zero;
+  } cases[] = {{"FTAS kernel alone", 59, false, 7}, {"FTAS", 59, true, 6},
+               {"FQAS kernel alone", 60, false, 7}, {"FQAS", 60, true, 6},
+               {"FTRS", 25, false, 9},              {"FQUS", 24, true, 9}};
+  for (const auto& c : cases)
+    for (double th : {0.25, 0.01}) {
+      SCOPED_TRACE(std::string(c.name) + " t " + std::to_string(th));
+      const bool quad = c.eltyp == 24 || c.eltyp == 60;
+      const int N = quad ? 24 : 18;
+      const auto EK = elementStiffness(c.eltyp, quad ? XQ : XT, quad ? YQ : YT, th, CT.data(), c.tie);
+      EXPECT_EQ(testing::nullity(EK, N, 1e-10), c.zero);
+    }
+}
+
+TEST_F(FlatShellDrilling, TheTieLeavesLinearMembraneFieldsAndRigidMotionsFree) {
+  // Linear fields u = a x + b y, v = c x + d y with rz = (c - b)/2 at every node, the rigid
+  // in-plane rotation among them: no force from the tie; the rotation none from the whole element
+  // beyond the drilling membrane's 1e-12 penalty. A drilling spin rz = 1 alone: energy G t A.
+  const auto CT = planeStress(1000.0, 0.3);
+  const double th = 0.2;
+  const double XT[3] = {0, 2, 0.7}, YT[3] = {0, 0, 1.4};
+  const double XQ[4] = {0, 2, 2.4, 0.3}, YQ[4] = {0, 0, 1.6, 1.1};
+  struct Field {
+    const char* name;
+    double a, b, c, d;
+  } fields[] = {{"rotation", 0, -1, 1, 0}, {"stretch and shear", 1e-3, 2e-3, -5e-4, 3e-3}};
+  for (int eltyp : {59, 60}) {
+    SCOPED_TRACE(eltyp);
+    const bool quad = eltyp == 60;
+    const int n = quad ? 4 : 3, N = 6 * n;
+    const double *X = quad ? XQ : XT, *Y = quad ? YQ : YT;
+    const auto K = elementStiffness(eltyp, X, Y, th, CT.data(), false);
+    const auto tied = elementStiffness(eltyp, X, Y, th, CT.data(), true);
+    std::vector<double> tie(tied.size());
+    for (std::size_t i = 0; i < tie.size(); ++i) tie[i] = tied[i] - K[i];
+    const double big = testing::maxAbs(tied);
+    for (const auto& f : fields) {
+      const auto q = testing::linearMembraneField(X, Y, n, f.a, f.b, f.c, f.d);
+      EXPECT_LT(testing::largestForce(tie, q), 1e-13 * big) << f.name;
+      if (f.a == 0) {
+        EXPECT_LT(testing::largestForce(tied, q), 1e-10 * big) << f.name;
+      }
+    }
+    std::vector<double> spin(static_cast<std::size_t>(N), 0.0);
+    for (int k = 0; k < n; ++k) spin[static_cast<std::size_t>(6 * k + 5)] = 1.0;
+    const double energy = testing::energyOf(tie, spin);
+    const double area = quad ? 0.5 * ((X[2] - X[0]) * (Y[3] - Y[1]) - (X[3] - X[1]) * (Y[2] - Y[0]))
+                             : 0.5 * X[1] * Y[2];
+    EXPECT_NEAR(energy, CT[8] * th * area, 1e-12 * CT[8] * th * area);
+  }
+  // Corners running clockwise: nothing added.
+  const double Xc[3] = {0, 0.7, 2}, Yc[3] = {0, 1.4, 0};
+  std::vector<double> EK(324, 1.5);
+  EXPECT_FALSE(tieTriangleDrillingToMembrane(EK.data(), Xc, Yc, CT.data(), th));
+  EXPECT_EQ(EK, std::vector<double>(324, 1.5));
+}
+
+}  // namespace
+}  // namespace pelmox
