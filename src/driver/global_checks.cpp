@@ -186,10 +186,12 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
     if (!S && A && STIF > 0)
       error({" *** ERROR ***  ", "     A SOLM command must be given in stress stiffening analysis",
              "     with the multifrontal eigenvalue solver (EIGA)."});
+    // The direct forced response factorises its H-matrices from partitioned matrices, which the
+    // multifront route never builds: the run would fail in the reduction without its reason, so
+    // the combination is refused here.
     if (S && (CALTYP == 2 || CALTYP == 4))
-      reportBoth({" *** Warning ***  ",
-                  "     The multifront solver cannot be used in dircect "
-                  "forced respons analysis."});
+      error({" *** ERROR ***  ",
+             "     The multifront solver cannot be used in dircect forced respons analysis."});
     if (S && retr.value(4) > 0)
       error({" *** ERROR ***  ",
              "     The residual check does not work when the multifront solver is used."});

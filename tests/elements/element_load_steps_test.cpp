@@ -51,14 +51,18 @@ TEST_F(ElementLoadSteps, ColumnsAddedInTheZeroedHeldAreaAsThroughTheFile) {
       const Int at = IAMD03(file, area);
       ip = at;
       MDAC02(1, ip, area, 0.0);
-      if (hold) ASSERT_TRUE(holdZeroedMatrixDataArea(1, at, area));
+      if (hold) {
+        ASSERT_TRUE(holdZeroedMatrixDataArea(1, at, area));
+      }
       const Int base[2] = {at, at + 10 * NLC};
       for (const Add& a : c.adds) {
         std::vector<Real> v(static_cast<std::size_t>(rows[a.block]));
         for (std::size_t r = 0; r < v.size(); ++r) v[r] = a.scale * (a.scale == 0.0 ? 1.0 : Real(r + 1) / 3.0);
         EXPECT_TRUE(elements::addToColumn(1, base[a.block], rows[a.block], a.column, v.data())) << c.name;
       }
-      if (hold) ASSERT_TRUE(releaseHeldArea());
+      if (hold) {
+        ASSERT_TRUE(releaseHeldArea());
+      }
       got[hold ? 0 : 1].resize(static_cast<std::size_t>(area));
       ip = at;
       MARD02(1, ip, area, got[hold ? 0 : 1].data());
