@@ -125,6 +125,53 @@ Records readFrames(const std::filesystem::path& path) {
   return out;
 }
 
+// An independent reader of the card form (ZUF): the name in columns 1-8 and four numbers of 16
+// columns a card, continuation cards with blank names; a record's words are the numbers of its
+// cards. Text records (DATE, TEXT) carry their lines, which are skipped.
+Records readCards(const std::filesystem::path& path) {
+  std::ifstream in(path);
+  Records out;
+  std::string line, name;
+  Record words;
+  auto close = [&] {
+    if (!name.empty()) out.emplace(name, words);
+    name.clear();
+    words.clear();
+  };
+  bool text = false;
+  while (std::getline(in, line)) {
+    if (line.size() < 8 || line.compare(0, 8, "        ") != 0) {
+      close();
+      const std::string head = line.substr(0, std::min<std::size_t>(8, line.size()));
+      name = head.substr(0, head.find(' '));
+      text = name == "DATE" || name == "TEXT";
+    } else if (text) {
+      continue;
+    }
+    for (std::size_t at = 8; at + 16 <= line.size() + 0; at += 16) {
+      const std::string field = line.substr(at, 16);
+      if (field.find_first_not_of(' ') == std::string::npos) break;
+      try {
+        words.push_back(std::stod(field));
+      } catch (const std::exception&) {
+        break;  // a line of text
+      }
+    }
+  }
+  close();
+  return out;
+}
+
+// The load vectors (words 7-12) of the AMDLOAD records of load case CASE, in file order.
+std::vector<std::vector<double>> caseLoads(const Records& r, int loadCase) {
+  std::vector<std::vector<double>> out;
+  auto [b, e] = r.equal_range("AMDLOAD");
+  for (auto it = b; it != e; ++it)
+    if (it->second.size() == 12 && it->second[3] == loadCase)
+      out.emplace_back(it->second.begin() + 6, it->second.end());
+  return out;
+}
+
 // The record of NAME whose words 3 and 4 are I and J.
 const Record* pairRecord(const Records& r, const std::string& name, int i, int j) {
   auto [b, e] = r.equal_range(name);
@@ -465,11 +512,22 @@ TEST(MatrixFileRun, TheGridsFileKeepsItsBytesInTheOtherForms) {
                    {"MNAM   F\n", "ZUF", 13330254791068828750ull, 85328u}};
   for (const Case& c : cases) {
     RunFolder folder;
-    writeGrid(folder, 6, c.mnam);
+    const int beams = writeGrid(folder, 6, c.mnam);
     const std::string file = std::string("M1.") + c.form;
     const RunResult result = runPelmox(folder, {}, {}, 120);
     ASSERT_EQ(result.status, 0) << file << "\n" << result.stdErr;
     ASSERT_TRUE(folder.has(file));
+    if (std::string(c.form) == "ZUF") {
+      // The values the cards hold, read independently: a record per node pair with a beam, and
+      // node 1 with itself UX = EA/L + 12EI/L³ (the beams along X and along Y).
+      const Records recs = readCards(folder.path() / file);
+      EXPECT_EQ(recs.count("AMDSTIFF"), std::size_t(36 + beams)) << file;
+      const Record* corner = pairRecord(recs, "AMDSTIFF", 1, 1);
+      ASSERT_NE(corner, nullptr) << file;
+      EXPECT_NEAR((*corner)[5], 2.0e9 + 2.4e7, 1e-7 * 2.0e9) << file;
+      EXPECT_NE(pairRecord(recs, "AMDSTIFF", 1, 7), nullptr) << file << ": the beam along Y";
+      EXPECT_EQ(pairRecord(recs, "AMDSTIFF", 1, 8), nullptr) << file << ": no beam joins them";
+    }
     const std::string bytes = maskedDateText(folder, file, c.form);
     EXPECT_EQ(fnv1a(bytes), c.hash) << file;
     EXPECT_EQ(bytes.size(), c.size) << file;
@@ -521,11 +579,18 @@ TEST(MatrixFileRun, LoadCasesKeepTheirPinnedBytes) {
       size = bytes.size();
       return fnv1a(bytes);
     }();
-    if (std::string(c.form) == "ZUU") {
-      const Records recs = readFrames(folder.path() / file);
-      EXPECT_GT(recs.count("AMDSTIFF"), 0u);
-      EXPECT_EQ(recs.count("AMDLOAD"), 3u);
-    }
+    // The loads as the model gives them, read independently from either form: case 1 Fz =
+    // -1000 at node 6; case 2 Fx = 500, Fy = 250 at node 7 and Mx = 40 at node 10; case 3 all
+    // zeros, so no record.
+    const Records recs = std::string(c.form) == "ZUU" ? readFrames(folder.path() / file)
+                                                      : readCards(folder.path() / file);
+    EXPECT_GT(recs.count("AMDSTIFF"), 0u) << file;
+    EXPECT_EQ(recs.count("AMDLOAD"), 3u) << file;
+    EXPECT_EQ(caseLoads(recs, 1), (std::vector<std::vector<double>>{{0, 0, -1000, 0, 0, 0}})) << file;
+    EXPECT_EQ(caseLoads(recs, 2),
+              (std::vector<std::vector<double>>{{500, 250, 0, 0, 0, 0}, {0, 0, 0, 40, 0, 0}}))
+        << file;
+    EXPECT_TRUE(caseLoads(recs, 3).empty()) << file;
     EXPECT_EQ(hash, c.hash) << file;
     EXPECT_EQ(size, c.size) << file;
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "datahandling/safe_parameters.hpp"
+#include "e2e/print_tables.hpp"
 #include "e2e/run_support.hpp"
 #include "platform/units.hpp"
 #include "results/record_access.hpp"
@@ -191,8 +192,15 @@ TEST(MultiLevelRun, LoadsOnASubelementsClampReachItsReactions) {
     r.mnt = r.folder.lines("FOR007");
     r.log = r.folder.lines("KELDAT.MLG");
     expectCompleted(r);
-    EXPECT_TRUE(lineWithAll(r.lis, {" 1 ", "-7.00000E+02", "2.40000E+03"})) << route;
-    EXPECT_TRUE(lineWithAll(r.lis, {" 2 ", "-4.00000E+02", "-2.00000E+02", "-1.60000E+03"})) << route;
+    // Each value in its own column (X Y Z RX RY RZ) of node 1's row in its load case.
+    EXPECT_EQ(rowMismatch(reactionRow(r.lis, 1, 1), {0, 0, -700, 0, 2400, 0}, 1e-5,
+                          "clamp, case 1"),
+              "")
+        << route;
+    EXPECT_EQ(rowMismatch(reactionRow(r.lis, 1, 2), {0, -400, -200, 0, 0, -1600}, 1e-5,
+                          "clamp, case 2"),
+              "")
+        << route;
   }
 }
 
