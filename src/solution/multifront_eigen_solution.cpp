@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/command_lookups.hpp"
@@ -221,9 +222,12 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
     steps.keep = [&](Int kept) {
       std::vector<Int> order(std::size_t(pairs.count()));
       for (Int j = 0; j < pairs.count(); ++j) order[std::size_t(j)] = j;
-      std::stable_sort(order.begin(), order.end(), [&](Int a, Int b) {
-        return pairs.values[std::size_t(a)] < pairs.values[std::size_t(b)];
-      });
+      // Ascending; in buckling the factors of tension (not positive) after the others.
+      auto key = [&](Int j) {
+        const Real v = pairs.values[std::size_t(j)];
+        return std::make_pair(BUCKL && !(v > 0.0), v);
+      };
+      std::stable_sort(order.begin(), order.end(), [&](Int a, Int b) { return key(a) < key(b); });
       kept = std::min(kept, pairs.count());
       std::vector<Real> values(std::size_t(kept), 0.0), vectors(std::size_t(kept * NEQ), 0.0);
       for (Int j = 0; j < kept; ++j) {

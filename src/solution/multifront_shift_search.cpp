@@ -68,6 +68,8 @@ ShiftSearchOutcome multifrontShiftSearch(Int NEQ, Int NEV, Int NCV, Real EPS, Re
       const Int f = STEPS.keep(found);
       return {f < 0 ? f : 0, found, runStatus};
     }
+    // Buckling counts the positive factors (those of tension are not stability factors).
+    if (BUCKL) std::erase_if(values, [](Real v) { return !(v > 0.0); });
     const Real gap = 1.0e-5 * std::max(std::fabs(top), std::fabs(top - sigma0));
     const Real check = top + (gap > 0.0 ? gap : SEPS);
     auto below = [&] {
@@ -87,7 +89,15 @@ ShiftSearchOutcome multifrontShiftSearch(Int NEQ, Int NEV, Int NCV, Real EPS, Re
     Int runs = 0;
     while ((fresh || NNEG > below()) && STEPS.further && runs < kCountRecoveryRuns) {
       const Int want = fresh ? NNEG : NNEG - below();
-      if (want + 1 >= NEQ || want > capacityLimit) break;
+      // A search for many more values than the command asked for is not made: the warning
+      // below names how many are missing.
+      if (want + 1 >= NEQ || want > capacityLimit || want > std::max(NCV, 2 * NEV)) {
+        CHGLIN(1);
+        printAndMessage(" *** WARNING" + intField(NNEG, 8) + " eigenvalues lie below" +
+                        realField("(1PE14.6)", frequency(check)) + "; too many to look for " +
+                        "the" + intField(want, 8) + " not found.");
+        break;
+      }
       ++runs;
       Int4 nleft = 0;
       std::vector<Real> more(std::size_t(std::max<Int>(2 * want + 8, NCV)), 0.0);

@@ -242,6 +242,9 @@ TEST_F(MultifrontEigenSolution, CountsAreCheckedAgainstTheNegativePivots) {
        {1.3, 2, 3.3, 4}, 0, 1},
       {"the missed values cannot be found", doubles, 4, 0.0, 4, 0, false, {1, 1, 4, 9}, 2,
        kCountRecoveryRuns},
+      // 28 values below a shift near 30 when 2 were asked for: not looked for, all counted.
+      {"too many values below the shift", spread(40), 2, 30.0, 0, 1000, false, {29.3, 30}, 28,
+       0},
       // Buckling at a shift far below the factors: found again at the check shift.
       {"buckling far above its shift", {100, 200, 300, 300.03, 400, 500}, 4, 1.0, 0, 1000,
        true, {100, 200, 300, 300.03}, 0, 1},
@@ -268,6 +271,9 @@ TEST_F(MultifrontEigenSolution, CountsAreCheckedAgainstTheNegativePivots) {
     EXPECT_EQ(Int(p.furtherShifts.size()), c.furtherRuns);
     for (Real at : p.furtherShifts) EXPECT_EQ(at, p.shifts[1]);
     EXPECT_TRUE(anyContains(printLines(), "Number of eigenvalues below the check shift"));
+    if (c.missing > c.nev) {
+      EXPECT_TRUE(anyContains(printLines(), "too many to look for"));
+    }
   }
 }
 

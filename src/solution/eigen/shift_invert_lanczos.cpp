@@ -192,6 +192,8 @@ Int storeLanczosPairs(PslControl& INST, PslDescriptor& IDES, Int FIRST, Int COUN
   if (f >= 0) f = store(136, 0, VECTORS, 1000);
   if (f >= 0) {
     IDES.word(2) = 290;
+    IDES.word(4) = 6;
+    IDES.word(14) = Int4(FIRST);
     IDES.word(5) = Int4(NEQ);
     IDES.word(6) = Int4(COUNT);
     const Int pos[2] = {1, 1};

@@ -52,8 +52,8 @@ struct LanczosPairs {
 // word 8 print unit, word 9 the superelement of the store, word 11 configuration; 1015 solves
 // in one request). IDES word 2 = 104 on entry selects buckling mode (ARPACK mode 4), else
 // shift-and-invert (mode 3); word 14 the first mode stored. WHICH "LM" (nearest the shift) or
-// "LA" (above it: values at or below SIGMA dropped). Out of buckling mode and the one-call
-// configuration, the converged values are refined by refineLanczosValues. VAL (NCV words): the NCONV converged
+// "LA" (above it: values at or below SIGMA dropped). Out of the one-call configuration, the
+// converged values are refined by refineLanczosValues (buckling by its buckling quotient). VAL (NCV words): the NCONV converged
 // eigenvalues in ascending order, then the other Ritz values, NOUT in all. IERR 0; a positive
 // ARPACK warning (results kept); -1 no room for the Lanczos vectors; -2 dsaupd; -3 dseupd; -4 a
 // solver request; -5 storing the results; -6 arguments outside ARPACK's range (NEQ, NCV, the
