@@ -8,8 +8,8 @@
 // - square_column: 20 BEAS, L 3 m, the same section, pinned at both ends for bending about both
 //   axes, P = 1.0E5 N at x = L: the factors are double (21.932473, 87.730998).
 // - clamped_column: 20 BEAS, L 3 m, Iy 1.0E-5, Iz 4.0004E-5, clamped at both ends (the loaded end
-//   free in x), P = 1.0E4 N: the third factor of bending in one plane and the first of the other
-//   lie 1e-4 apart.
+//   free in x), P = 1.0E4 N (the test also puts 2.0E3, 1.0E3 and 1.0E7 N in its place): the third
+//   factor of bending in one plane and the first of the other lie 1e-4 apart.
 // - plate: a clamped square plate (a 1 m, t 0.05 m, E 2.1E11, nu 0.3, rho 7800) of 8 x 8 x 2
 //   IHEX (1743 freedoms, beyond the in-core solution's reach): the square's symmetry makes its
 //   modes (1,2)/(2,1), (1,3)/(3,1), ... exact pairs (889.890, 1923.535, 2440.041 Hz). Truth: the
@@ -205,7 +205,10 @@ TEST(EigenCompleteness, BucklingFactorsAreCompleteAndExactToTheirPrintedDigits) 
       {"square_column", 2.0e6, 2.0e6, 1.0e5, pinned, "", ""},
       // Factors in the thousands at the default shift 1.0, two of them 1e-4 apart.
       {"clamped_column", 2.0e6, 8.0008e6, 1.0e4, clamped, "", ""},
-      // The same column under a reference load a thousand times larger: factors of order one.
+      // The same column under smaller reference loads (factors up to 35000, the default shift
+      // 1.0 further below them) and a thousand times larger (factors of order one).
+      {"clamped_column", 2.0e6, 8.0008e6, 2.0e3, clamped, "-1.00000000E+04", "-2.00000000E+03"},
+      {"clamped_column", 2.0e6, 8.0008e6, 1.0e3, clamped, "-1.00000000E+04", "-1.00000000E+03"},
       {"clamped_column", 2.0e6, 8.0008e6, 1.0e7, clamped, "-1.00000000E+04", "-1.00000000E+07"},
   };
   for (const Case& c : cases) {
