@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "control/command_lookups.hpp"
@@ -17,6 +18,7 @@
 #include "control/line_helpers.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "datahandling/work_arrays.hpp"
 #include "deps/blas_lapack.hpp"
 #include "elements/matrix_trace_prints.hpp"
@@ -29,6 +31,7 @@
 #include "solver/calls/solver_route_calls.hpp"
 #include "solver/calls/solver_route_lines.hpp"
 #include "solver/calls/solver_route_steps.hpp"
+#include "solver/calls/solver_state.hpp"
 #include "superelement/factorisation_diagnosis.hpp"
 #include "superelement/reduction_lines.hpp"
 #include "superelement/solver_handover.hpp"
@@ -37,6 +40,12 @@ namespace pelmox {
 namespace {
 
 constexpr Real kTwoPi = 6.283185307179586;
+
+// WHAT the run did not deliver of the EIGA command: an error it goes on after (exit status 2).
+void eigaWentOnWithout(std::string_view WHAT) {
+  noteRunWentOnWithout(WHAT);
+  runLog.errorWentOn = true;
+}
 
 }  // namespace
 
@@ -156,6 +165,9 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
       ctrl.word(inst::kStatus) = 3;
       ctrl.word(inst::kTrace) = Int4(safe.IPSW05());
       WORK()[0] = shift;
+      // A matrix shifted into the spectrum is indefinite: the Cholesky method factorises it by
+      // LDLt, whose negative pivots count the eigenvalues below the shift.
+      if (shift != 0.0) qfxState.ldltFactorisation = true;
       solverRoute.PSLK91(IELT, BUCKL ? 14 : (shift != 0.0 ? 12 : 1), ctrl, e);
       const Int er = receiveStatistics(ctrl, info);
       if (e < 0 || er < 0) {
@@ -171,20 +183,88 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
       t.stop();
       solverStepLine(label, "Factorisation", IELT, t);
     };
+    // A count keeps its pairs until the negative pivots have confirmed them, then stores the
+    // lowest in ascending order.
+    LanczosPairs pairs;
+    const bool count = !range;
     steps.lanczos = [&](Real* EV, Int4& NCONV, Int4& NLEFT, Real shift, const std::string& WHICH,
                         Int first) {
       PslDescriptor ides;
       ides.word(14) = Int4(first);
       if (BUCKL) ides.word(2) = 104;
       Int irl = 0;
-      IRLS65(EV, NCONV, NLEFT, NEQ, NEV, NCV, ITMAX, shift, EPS, WHICH, ctrl, ides, irl);
+      shiftInvertLanczos(EV, NCONV, NLEFT, NEQ, NEV, NCV, ITMAX, shift, EPS, WHICH, ctrl, ides,
+                         irl, count ? &pairs : nullptr, nullptr);
       return irl;
+    };
+    steps.further = [&](Real* EV, Int4& NLEFT, Real shift, Int want, bool fresh) {
+      if (fresh) pairs.clear();
+      PslDescriptor ides;
+      if (BUCKL) ides.word(2) = 104;
+      const Int ncv = std::min(std::max({2 * want, want + 8, NCV}), NEQ);
+      std::vector<Real> val(std::size_t(ncv), 0.0);
+      LanczosPairs more;
+      Int4 nout = 0, nconv = 0;
+      Int irl = 0;
+      shiftInvertLanczos(val.data(), nout, nconv, NEQ, want, ncv, std::max<Int>(ITMAX, 30),
+                         shift, EPS, "SA", ctrl, ides, irl, &more, fresh ? nullptr : &pairs);
+      NLEFT = 0;
+      for (Int j = 0; j < more.count(); ++j) {
+        const Real v = more.values[std::size_t(j)];
+        if (!(v < shift) || (BUCKL && !(v > 0.0))) continue;
+        EV[NLEFT++] = v;
+        pairs.values.push_back(v);
+        pairs.vectors.insert(pairs.vectors.end(), more.vectors.begin() + j * NEQ,
+                             more.vectors.begin() + (j + 1) * NEQ);
+      }
+      return irl;
+    };
+    steps.keep = [&](Int kept) {
+      std::vector<Int> order(std::size_t(pairs.count()));
+      for (Int j = 0; j < pairs.count(); ++j) order[std::size_t(j)] = j;
+      // Ascending; in buckling the factors of tension (not positive) after the others.
+      auto key = [&](Int j) {
+        const Real v = pairs.values[std::size_t(j)];
+        return std::make_pair(BUCKL && !(v > 0.0), v);
+      };
+      std::stable_sort(order.begin(), order.end(), [&](Int a, Int b) { return key(a) < key(b); });
+      kept = std::min(kept, pairs.count());
+      std::vector<Real> values(std::size_t(kept), 0.0), vectors(std::size_t(kept * NEQ), 0.0);
+      for (Int j = 0; j < kept; ++j) {
+        const Int from = order[std::size_t(j)];
+        values[std::size_t(j)] = pairs.values[std::size_t(from)];
+        std::copy_n(pairs.vectors.begin() + from * NEQ, NEQ, vectors.begin() + j * NEQ);
+      }
+      PslDescriptor ides;
+      const Int f = storeLanczosPairs(ctrl, ides, 1, kept, NEQ, values.data(), vectors.data());
+      if (f < 0) {
+        writeMessage(" *** Error from QFXS68 or PSL_SENDDDATA with error flag =" + intField(f, 8));
+        return Int(-1);
+      }
+      return Int(0);
     };
     const ShiftSearchOutcome outcome = multifrontShiftSearch(
         NEQ, NEV, NCV, EPS, ELOW, EHIGH, sigma, PRINT, BUCKL, kMultifrontModeCapacity, steps);
     if (outcome.flag < 0) return failOpen(outcome.flag);
     FOUND = outcome.FOUND;
     status = outcome.status;
+    if (count && (outcome.missing != 0 || FOUND < NEV)) {
+      // A count that is not complete: what was found is printed, with its warning.
+      CHGLIN(2);
+      if (outcome.missing > 0) {
+        printAndMessage(" *** WARNING" + intField(outcome.missing, 6) +
+                        " eigenvalue(s) below the check shift were not found: the values "
+                        "printed may not be the lowest.");
+      } else if (outcome.missing < 0) {
+        printAndMessage(" *** WARNING More eigenvalues were found below the check shift than "
+                        "its negative pivots count.");
+      }
+      if (FOUND < NEV)
+        printAndMessage(" *** WARNING" + intField(NEV, 6) + " eigenvalues were requested by EIGA," +
+                        intField(FOUND, 6) + " were found.");
+      eigaWentOnWithout(outcome.missing != 0 ? "EIGA: EIGENVALUES NOT FOUND BELOW THE CHECK SHIFT"
+                                                : "EIGA: FEWER EIGENVALUES FOUND THAN REQUESTED");
+    }
     // The end of the computation.
     t.start();
     if (status == 0 || status == 1) {
@@ -234,6 +314,12 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
       printAndMessage(" EIGA: Found " + intField(FOUND, 6) + " eigenvalue(s) in the interval (" +
                       realField("(1PE14.6)", frequency(ELOW)) + ", " +
                       realField("(1PE14.6)", frequency(EHIGH)) + ")");
+      if (FOUND == 0) {
+        // A window without values asked for nothing the run could give: said, and the run
+        // ends with errors rather than with an empty table.
+        printAndMessage(" *** WARNING No eigenvalue lies in the interval of the EIGA command.");
+        eigaWentOnWithout("EIGA: NO EIGENVALUE IN THE INTERVAL GIVEN");
+      }
     }
     const Int vectors = r.slot(136), values = r.slot(137);
     if (FOUND > 0) {

@@ -59,6 +59,72 @@ ShiftSearchOutcome multifrontShiftSearch(Int NEQ, Int NEV, Int NCV, Real EPS, Re
       if (k + 1 > NCONV || std::fabs(ev(k + 1) - ev(k)) > 10.0 * EPS) return k;
     return Int(0);
   };
+  // The check of a count: FOUND values of the first run, ascending in EV, at the shift SIGMA0.
+  auto countCheck = [&](Real sigma0, Int found, Int runStatus) -> ShiftSearchOutcome {
+    std::vector<Real> values(EV.begin(), EV.begin() + found);
+    const Real top = values.back();
+    if (BUCKL && !(top > 0.0)) {
+      // No stability factor was found: nothing to count.
+      const Int f = STEPS.keep(found);
+      return {f < 0 ? f : 0, found, runStatus};
+    }
+    // Buckling counts the positive factors (those of tension are not stability factors).
+    if (BUCKL) std::erase_if(values, [](Real v) { return !(v > 0.0); });
+    const Real gap = 1.0e-5 * std::max(std::fabs(top), std::fabs(top - sigma0));
+    const Real check = top + (gap > 0.0 ? gap : SEPS);
+    auto below = [&] {
+      return Int(std::count_if(values.begin(), values.end(),
+                               [&](Real v) { return v < check && (!BUCKL || v > 0.0); }));
+    };
+    Int NNEG = 0;
+    const Int ef = STEPS.factorise(check, NNEG);
+    if (ef < 0) return fail(ef);
+    CHGLIN(2);
+    printAndMessage("     Number of eigenvalues below the check shift " +
+                    realField("(1PE14.6)", frequency(check)) + " is" + intField(NNEG, 8) +
+                    ", found" + intField(below(), 8));
+    if (STEPS.factorised) STEPS.factorised();
+    // A buckling count far above its shift: found again where the factors lie apart.
+    bool fresh = BUCKL && std::fabs(sigma0) < 0.1 * top && STEPS.further;
+    Int runs = 0;
+    while ((fresh || NNEG > below()) && STEPS.further && runs < kCountRecoveryRuns) {
+      const Int want = fresh ? NNEG : NNEG - below();
+      // A search for many more values than the command asked for is not made: the warning
+      // below names how many are missing.
+      if (want + 1 >= NEQ || want > capacityLimit || want > std::max(NCV, 2 * NEV)) {
+        CHGLIN(1);
+        printAndMessage(" *** WARNING" + intField(NNEG, 8) + " eigenvalues lie below" +
+                        realField("(1PE14.6)", frequency(check)) + "; too many to look for " +
+                        "the" + intField(want, 8) + " not found.");
+        break;
+      }
+      ++runs;
+      Int4 nleft = 0;
+      std::vector<Real> more(std::size_t(std::max<Int>(2 * want + 8, NCV)), 0.0);
+      const Int irl = STEPS.further(more.data(), nleft, check, want, fresh);
+      if (irl < 0 || irl > 1) {
+        writeMessage(" *** ERROR The Lanczos run at the shift" +
+                     realField("(1PE14.6)", frequency(check)) + " failed with flag" +
+                     intField(irl, 6));
+        return fail(-3);
+      }
+      if (fresh) values.clear();
+      fresh = false;
+      values.insert(values.end(), more.begin(), more.begin() + nleft);
+      std::sort(values.begin(), values.end());
+      printAndMessage("The number of eigenvalues found so far  " + intField(below(), 8));
+    }
+    const Int have = Int(values.size());
+    const Int kept = std::min(have, NEV);
+    ShiftSearchOutcome out{0, kept, runStatus};
+    if (NNEG != below()) out.missing = NNEG > below() ? NNEG - below() : -1;
+    const Int f = STEPS.keep(kept);
+    if (f < 0) return fail(f);
+    if (PRINT > 0)
+      for (Int j = 0; j < kept; ++j)
+        writeMessage(intField(j + 1, 6) + realField("(1PE16.8)", frequency(values[std::size_t(j)])));
+    return out;
+  };
   bool finished = false;
   while (!finished) {
     // Factorisation at the shift; its negative pivots count the eigenvalues below it.
@@ -118,6 +184,7 @@ ShiftSearchOutcome multifrontShiftSearch(Int NEQ, Int NEV, Int NCV, Real EPS, Re
     }
     if (!range) {
       FOUND += NLEFT;
+      if (NLEFT > 0 && STEPS.keep) return countCheck(sigma, FOUND, status);
       break;
     }
     if (!upper) {

@@ -120,8 +120,9 @@ TEST(EigenLanczosRun, RangeIsCoveredShiftByShift) {
   for (const Case c : {Case{"200.", 3}, Case{"150.", 2}, Case{"5.", 0}}) {
     SCOPED_TRACE(c.high);
     LanczosRun r("eigen_lanczos", input(eiga(2, 0, "0.", c.high, "")));
-    EXPECT_EQ(r.run.result.status, 0) << r.run.result.stdErr;
-    expectOrderlyEnd(r.run.folder, r.run.result, c.high);
+    // A window without eigenvalues ends the run with errors, its reason on the print file.
+    EXPECT_EQ(r.run.result.status, c.found > 0 ? 0 : 2) << r.run.result.stdErr;
+    if (c.found > 0) expectOrderlyEnd(r.run.folder, r.run.result, c.high);
     const ShiftLog log = shiftLog(r.run.lis);
     if (c.found > 0) {
       EXPECT_GT(log.shifts.size(), 1u);
@@ -139,6 +140,8 @@ TEST(EigenLanczosRun, RangeIsCoveredShiftByShift) {
       EXPECT_NEAR(hertz(r.lambda[j]) / kClamped[j], 1.0, 1e-4) << j;
     if (c.found == 0) {
       EXPECT_TRUE(anyLineContains(r.run.lis, "All eigenvalues for the shift sigma = "));
+      EXPECT_TRUE(anyLineContains(r.run.lis, "No eigenvalue lies in the interval of the EIGA command."));
+      EXPECT_TRUE(anyLineContains(r.run.lis, "EIGA: NO EIGENVALUE IN THE INTERVAL GIVEN"));
     }
   }
 }

@@ -140,10 +140,13 @@ TEST(LinearBucklingRun, TensionGivesNoStabilityFactor) {
   r.folder.write("T1.FEM", fem);
   r.result = runPelmox(r.folder, {}, {}, 120);
   r.lis = r.folder.lines("PELMOX.LIS");
-  EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+  // Three factors were asked for and there is none: said, and the run ends with errors.
+  EXPECT_EQ(r.result.status, 2) << r.result.stdErr;
   EXPECT_TRUE(anyLineContains(r.lis, "EIGENVALUE (STABILITY FACTOR)"));
   EXPECT_TRUE(stabilityFactors(r.lis).empty());
   EXPECT_TRUE(anyLineContains(r.lis, "Not all requested eigenvalues computed."));
+  EXPECT_TRUE(anyLineContains(r.lis, "3 eigenvalues were requested by EIGA,     0 were found."));
+  EXPECT_TRUE(anyLineContains(r.lis, "EIGA: FEWER EIGENVALUES FOUND THAN REQUESTED"));
 }
 
 TEST(LinearBucklingRun, BucklingWithoutTheMultifrontSolverIsRefused) {

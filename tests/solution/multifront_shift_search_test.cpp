@@ -3,7 +3,10 @@
 // the Lanczos run returns the exact values ARPACK would converge to ("LM" the NEV nearest the
 // shift, "LA" the NEV lowest above it, then a few unconverged ones) and stores them from the
 // mode it is given. Every case ends with the missed-mode check: the eigenvalues below a shift
-// just above the highest accepted one number exactly the modes accepted.
+// just above the highest accepted one number exactly the modes accepted. A count is checked by
+// the search itself when the caller keeps the pairs: the fake's further run returns, of the
+// values not yet found below the shift, those nearest below it (as ARPACK's "SA" on the
+// spectrum without the pairs found), at most furtherLimit a run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -66,6 +69,54 @@ struct DiagonalPencil {
     };
     return s;
   }
+  // A count's check: the values found (with their multiplicity), the further runs' shifts.
+  std::vector<Real> found;
+  std::vector<Real> furtherShifts;
+  Int furtherLimit = 1000;
+  bool counting = false;
+
+  // steps() with the further run and the store of a count.
+  ShiftSearchSteps countingSteps() {
+    counting = true;
+    ShiftSearchSteps s = steps();
+    auto first = s.lanczos;
+    s.lanczos = [this, first](Real* ev, Int4& nconv, Int4& nleft, Real sigma,
+                              const std::string& which, Int from) {
+      const Int flag = first(ev, nconv, nleft, sigma, which, from);
+      found.assign(ev, ev + nleft);
+      return flag;
+    };
+    s.further = [this](Real* ev, Int4& nleft, Real sigma, Int want, bool fresh) {
+      furtherShifts.push_back(sigma);
+      if (fresh) found.clear();
+      // The values below SIGMA not found yet: each value of LAMBDA as often as it is there
+      // less as often as it was found.
+      std::vector<Real> rest;
+      for (Real l : lambda) {
+        if (!(l < sigma)) continue;
+        const auto have = std::count(found.begin(), found.end(), l);
+        const auto seen = std::count(rest.begin(), rest.end(), l);
+        const auto all = std::count(lambda.begin(), lambda.end(), l);
+        if (have + seen < all) rest.push_back(l);
+      }
+      std::sort(rest.begin(), rest.end(), [](Real a, Real b) { return a > b; });
+      const Int take = std::min<Int>({want, Int(rest.size()), furtherLimit});
+      std::vector<Real> got(rest.begin(), rest.begin() + take);
+      std::sort(got.begin(), got.end());
+      nleft = Int4(take);
+      for (Int k = 0; k < take; ++k) ev[k] = got[std::size_t(k)];
+      found.insert(found.end(), got.begin(), got.end());
+      return lanczosFlag;
+    };
+    s.keep = [this](Int count) {
+      std::vector<Real> f = found;
+      std::sort(f.begin(), f.end());
+      stored.assign(f.begin(), f.begin() + std::min<Int>(count, Int(f.size())));
+      return Int(0);
+    };
+    return s;
+  }
+
   // Eigenvalues below a shift just above the highest of the first FOUND modes stored.
   Int inertiaAboveTop(Int found) const {
     if (found == 0) return 0;
@@ -164,6 +215,64 @@ TEST_F(MultifrontEigenSolution, EndsOfTheSearch) {
     }
     if (c.high == 0.0) {
       EXPECT_EQ(p.shifts.size(), 1u);
+    }
+  }
+}
+
+// A count (no range) at a shift: the first run finds NEV values near it, but misses the second
+// copy of a double value or the values below the shift; the check factorisation just above the
+// highest value found counts them, and further runs there find them, so that the lowest NEV
+// values are kept in order. Runs that cannot find them end with the count of those missing.
+TEST_F(MultifrontEigenSolution, CountsAreCheckedAgainstTheNegativePivots) {
+  struct Case {
+    const char* name;
+    std::vector<Real> lambda;
+    Int nev;
+    Real sigma;
+    Int skipOnce, furtherLimit;
+    bool buckling;
+    std::vector<Real> kept;  // the modes stored
+    Int missing, furtherRuns;
+  };
+  const std::vector<Real> doubles = {1, 1, 4, 4, 9, 9, 16, 16, 25, 25, 36, 36};
+  const Case cases[] = {
+      {"complete at once", spread(20), 4, 0.0, 0, 1000, false, {1.3, 2, 3.3, 4}, 0, 0},
+      {"the second copy of 4 missed", doubles, 4, 0.0, 4, 1000, false, {1, 1, 4, 4}, 0, 1},
+      {"a shift above the lowest values", spread(20), 4, 6.5, 0, 1000, false,
+       {1.3, 2, 3.3, 4}, 0, 1},
+      {"the missed values cannot be found", doubles, 4, 0.0, 4, 0, false, {1, 1, 4, 9}, 2,
+       kCountRecoveryRuns},
+      // 28 values below a shift near 30 when 2 were asked for: not looked for, all counted.
+      {"too many values below the shift", spread(40), 2, 30.0, 0, 1000, false, {29.3, 30}, 28,
+       0},
+      // Buckling at a shift far below the factors: found again at the check shift.
+      {"buckling far above its shift", {100, 200, 300, 300.03, 400, 500}, 4, 1.0, 0, 1000,
+       true, {100, 200, 300, 300.03}, 0, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DiagonalPencil p;
+    p.lambda = c.lambda;
+    p.nev = c.nev;
+    p.extra = 0;
+    p.skipOnce = c.skipOnce;
+    p.furtherLimit = c.furtherLimit;
+    ShiftSearchSteps steps = p.countingSteps();
+    const Int n = Int(c.lambda.size());
+    const ShiftSearchOutcome o = multifrontShiftSearch(n, c.nev, c.nev + 4, 1e-8, 0.0, 0.0,
+                                                       c.sigma, 0, c.buckling, 1000, steps);
+    EXPECT_EQ(o.flag, 0);
+    EXPECT_EQ(o.missing, c.missing);
+    EXPECT_EQ(o.FOUND, Int(c.kept.size()));
+    EXPECT_EQ(p.stored, c.kept);
+    // One check factorisation, just above the highest value of the first run; every further
+    // run is made at it.
+    ASSERT_EQ(p.shifts.size(), 2u);
+    EXPECT_EQ(Int(p.furtherShifts.size()), c.furtherRuns);
+    for (Real at : p.furtherShifts) EXPECT_EQ(at, p.shifts[1]);
+    EXPECT_TRUE(anyContains(printLines(), "Number of eigenvalues below the check shift"));
+    if (c.missing > c.nev) {
+      EXPECT_TRUE(anyContains(printLines(), "too many to look for"));
     }
   }
 }

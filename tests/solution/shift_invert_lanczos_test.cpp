@@ -289,6 +289,57 @@ TEST_F(ShiftInvertLanczos, AboveTheShiftOnlyTheValuesStoredAboveItStay) {
   }
 }
 
+TEST_F(ShiftInvertLanczos, DeflatedRunsFindTheOtherCopiesOfDoubleValues) {
+  // K = diag(1, 1, 2, 2, ..., 15, 15) times M = diag(1 + i/30): every value is exactly double
+  // (closed form: lambda = K_ii / M_ii). Runs of one value each nearest the shift 0, each
+  // deflated against the pairs of the runs before it, find 1, the other copy of 1, then 2; their
+  // vectors are M-orthonormal together, and handing the pairs back stores nothing.
+  const Int n = 30;
+  s.n = n;
+  s.K.assign(std::size_t(n * n), 0.0);
+  s.M.assign(std::size_t(n * n), 0.0);
+  for (Int i = 0; i < n; ++i) {
+    const Real m = 1.0 + Real(i) / 30.0;
+    s.M[std::size_t(i + i * n)] = m;
+    s.K[std::size_t(i + i * n)] = Real(i / 2 + 1) * m;
+  }
+  lanczosExactProduct = [&](char which, Int neq, const Real* x, Real* y) {
+    if (neq != n) return false;
+    s.multiply(x, y);
+    if (which == 'K')
+      for (Int i = 0; i < n; ++i) y[i] = s.K[std::size_t(i + i * n)] * x[i] - s.shift * y[i];
+    return true;
+  };
+  s.shift = 0.0;
+  LanczosPairs found;
+  const Real expected[3] = {1.0, 1.0, 2.0};
+  for (Int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    std::vector<Real> val(8, 0.0);
+    Int4 nout = 0, nconv = 0;
+    Int ierr = 99;
+    LanczosPairs one;
+    shiftInvertLanczos(val.data(), nout, nconv, n, 1, 8, 300, 0.0, 1e-12, "LM", inst, ides, ierr,
+                       &one, run > 0 ? &found : nullptr);
+    EXPECT_EQ(ierr, 0);
+    ASSERT_EQ(one.count(), 1);
+    EXPECT_NEAR(one.values[0], expected[run], 1e-10);
+    found.values.push_back(one.values[0]);
+    found.vectors.insert(found.vectors.end(), one.vectors.begin(), one.vectors.end());
+  }
+  EXPECT_TRUE(s.values.empty());
+  EXPECT_EQ(std::count(s.codes.begin(), s.codes.end(), 290), 0);
+  std::vector<Real> mphi(static_cast<std::size_t>(n));
+  for (Int j = 0; j < 3; ++j) {
+    s.multiply(found.vectors.data() + j * n, mphi.data());
+    for (Int l = 0; l < 3; ++l) {
+      Real dot = 0.0;
+      for (Int i = 0; i < n; ++i) dot += found.vectors[std::size_t(i + l * n)] * mphi[std::size_t(i)];
+      EXPECT_NEAR(dot, j == l ? 1.0 : 0.0, 1e-9) << j << " " << l;
+    }
+  }
+}
+
 TEST_F(ShiftInvertLanczos, OneCallSolveOfTheSecondConfigurationAndFailedRequests) {
   chain(30, [](Int) { return 1.0; });
   std::vector<Real> val;

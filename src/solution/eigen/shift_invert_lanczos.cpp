@@ -13,6 +13,7 @@
 
 #include "control/line_helpers.hpp"
 #include "deps/arpack.hpp"
+#include "deps/blas_lapack.hpp"
 #include "matrix/dense_matrix_print.hpp"
 #include "platform/large_memory.hpp"
 #include "platform/units.hpp"
@@ -122,7 +123,7 @@ bool keptMatrixProduct(char WHICH, Int NEQ, const Real* X, Real* Y) {
 
 }  // namespace
 
-Int refineLanczosValues(Int NEQ, Int NCONV, Real SIGMA, Real* D, Real* V) {
+Int refineLanczosValues(Int NEQ, Int NCONV, Real SIGMA, Real* D, Real* V, bool BUCKLING) {
   if (NEQ < 1 || NCONV < 1) return 0;
   auto product = [&](char which, const Real* x, Real* y) {
     return lanczosExactProduct ? lanczosExactProduct(which, NEQ, x, y)
@@ -145,7 +146,8 @@ Int refineLanczosValues(Int NEQ, Int NCONV, Real SIGMA, Real* D, Real* V) {
       xax += x[i] * ax[std::size_t(i)];
     }
     if (!(xmx > 0.0)) continue;
-    const Real quotient = SIGMA + xax / xmx;
+    // Buckling: B is K and the factorised matrix K - SIGMA K_G, so x'K_G x = (x'Kx - x'Ax)/SIGMA.
+    const Real quotient = BUCKLING ? SIGMA * xmx / (xmx - xax) : SIGMA + xax / xmx;
     const Real scale = std::max(std::fabs(D[j]), std::fabs(D[j] - SIGMA));
     if (std::isfinite(quotient) && std::fabs(quotient - D[j]) <= 1e-4 * scale) {
       D[j] = quotient;
@@ -169,7 +171,43 @@ void ARIN65(Int INFO, Int UNIT) {
 void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX,
             Real SIGMA, Real EPS, std::string_view WHICH, PslControl& INST, PslDescriptor& IDES,
             Int& IERR) {
+  shiftInvertLanczos(VAL, NOUT, NCONV, NEQ, NEV, NCV, ITMAX, SIGMA, EPS, WHICH, INST, IDES, IERR,
+                     nullptr, nullptr);
+}
+
+Int storeLanczosPairs(PslControl& INST, PslDescriptor& IDES, Int FIRST, Int COUNT, Int NEQ,
+                      Real* VALUES, Real* VECTORS) {
+  if (COUNT < 1) return 0;
+  Int block[5] = {FIRST, 1, COUNT, COUNT, 1};
+  const Int element = INST.word(inst::kElement);
+  auto store = [&](Int kind, Int parts, Real* values, Int columns) {
+    Int nlc = columns, f = 0;
+    if (lanczosResultStore)
+      lanczosResultStore(element, kind, parts, block, values, nlc, f);
+    else
+      QFXS68(element, kind, parts, block, values, nlc, f);
+    return f;
+  };
+  Int f = store(137, 1, VALUES, 1);
+  if (f >= 0) f = store(136, 0, VECTORS, 1000);
+  if (f >= 0) {
+    IDES.word(2) = 290;
+    IDES.word(4) = 6;
+    IDES.word(14) = Int4(FIRST);
+    IDES.word(5) = Int4(NEQ);
+    IDES.word(6) = Int4(COUNT);
+    const Int pos[2] = {1, 1};
+    solverRoute.PSL_SENDDDATA(IDES, pos, block, VECTORS, INST, f);
+  }
+  return f;
+}
+
+void shiftInvertLanczos(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX,
+                        Real SIGMA, Real EPS, std::string_view WHICH, PslControl& INST,
+                        PslDescriptor& IDES, Int& IERR, LanczosPairs* KEEP,
+                        const LanczosPairs* DEFLATE) {
   IERR = 0;
+  if (KEEP != nullptr) KEEP->clear();
   NOUT = 0;
   NCONV = 0;
   const Int unit = INST.word(inst::kUnit);
@@ -253,6 +291,54 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
     return errorBlock(-1);
   }
 
+  // The pairs found before: a B-orthonormal basis Q of their vectors and B·Q. Every operator
+  // result is made B-orthogonal to it, so that the run works on the rest of the spectrum; the
+  // vectors of another copy of a multiple eigenvalue are found there.
+  std::vector<Real> Q, BQ;
+  Int nq = 0;
+  if (DEFLATE != nullptr && DEFLATE->count() > 0) {
+    const Int k = DEFLATE->count();
+    try {
+      Q.resize(std::size_t(NEQ * k));
+      BQ.resize(std::size_t(NEQ * k));
+    } catch (const std::bad_alloc&) {
+      line(" *** ERROR ");
+      line("The Allocation of the deflation basis in IRLS65 failed:" + intField(NEQ * k, 12));
+      return errorBlock(-1);
+    }
+    const int nn = int(NEQ), one = 1;
+    for (Int j = 0; j < k; ++j) {
+      Real* q = Q.data() + nq * NEQ;
+      Real* bq = BQ.data() + nq * NEQ;
+      std::copy_n(DEFLATE->vectors.data() + j * NEQ, NEQ, q);
+      for (int pass = 0; pass < 2; ++pass)
+        for (Int i = 0; i < nq; ++i) {
+          const Real c = -ddot_(&nn, BQ.data() + i * NEQ, &one, q, &one);
+          daxpy_(&nn, &c, Q.data() + i * NEQ, &one, q, &one);
+        }
+      const bool had = lanczosExactProduct ? lanczosExactProduct('M', NEQ, q, bq)
+                                           : keptMatrixProduct('M', NEQ, q, bq);
+      if (!had) {
+        line(" *** ERROR ");
+        line("IRLS65 has no B-products for the deflation of the pairs found before.");
+        return errorBlock(-4);
+      }
+      const Real norm2 = ddot_(&nn, q, &one, bq, &one);
+      if (!(norm2 > 0.0) || !std::isfinite(norm2)) continue;
+      const Real scale = 1.0 / std::sqrt(norm2);
+      dscal_(&nn, &scale, q, &one);
+      dscal_(&nn, &scale, bq, &one);
+      ++nq;
+    }
+  }
+  auto deflate = [&](Real* y) {
+    const int nn = int(NEQ), one = 1;
+    for (Int i = 0; i < nq; ++i) {
+      const Real c = -ddot_(&nn, BQ.data() + i * NEQ, &one, y, &one);
+      daxpy_(&nn, &c, Q.data() + i * NEQ, &one, y, &one);
+    }
+  };
+
   IDES.word(4) = 6;
   IDES.word(5) = Int4(NEQ);
   IDES.word(6) = 1;
@@ -315,6 +401,7 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
       } else if (!solve(ipntr[1], ipntr[1])) {
         return failed(e);
       }
+      deflate(workd.data() + (ipntr[1] - 1));
     } else if (ido == 1) {
       if (one1015) {
         IDES.word(2) = 210;
@@ -325,6 +412,7 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
       } else if (!solve(ipntr[2], ipntr[1])) {
         return failed(e);
       }
+      deflate(workd.data() + (ipntr[1] - 1));
     } else if (ido == 2) {
       if (!product()) return failed(e);
     }
@@ -377,8 +465,8 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
     }
   }
   // The values kept become the Rayleigh quotients of their vectors with the exact matrices.
-  if (!buckling && !one1015 && nconv > 0) {
-    refineLanczosValues(NEQ, nconv, SIGMA, d.data() + k, v + k * NEQ);
+  if (!one1015 && nconv > 0) {
+    refineLanczosValues(NEQ, nconv, SIGMA, d.data() + k, v + k * NEQ, buckling);
     std::copy(d.begin() + k, d.begin() + k + nconv, VAL);
   }
   NOUT = Int4(nout);
@@ -394,26 +482,13 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
       PRMA05(v + k * NEQ, NEQ, std::min<Int>(nconv, 8), 1);
     }
   }
-  if (nconv >= 1) {
-    Int block[5] = {IDES.word(14), 1, nconv, nconv, 1};
-    const Int element = INST.word(inst::kElement);
-    auto store = [&](Int kind, Int parts, Real* values, Int columns) {
-      Int nlc = columns, f = 0;
-      if (lanczosResultStore)
-        lanczosResultStore(element, kind, parts, block, values, nlc, f);
-      else
-        QFXS68(element, kind, parts, block, values, nlc, f);
-      return f;
-    };
-    Int f = store(137, 1, d.data() + k, 1);
-    if (f >= 0) f = store(136, 0, v + k * NEQ, 1000);
-    if (f >= 0) {
-      IDES.word(2) = 290;
-      IDES.word(5) = Int4(NEQ);
-      IDES.word(6) = Int4(nconv);
-      const Int pos[2] = {1, 1};
-      solverRoute.PSL_SENDDDATA(IDES, pos, block, v + k * NEQ, INST, f);
-    }
+  if (nconv >= 1 && KEEP != nullptr) {
+    // The caller keeps the pairs and stores them itself.
+    KEEP->values.assign(d.begin() + k, d.begin() + k + nconv);
+    KEEP->vectors.assign(v + k * NEQ, v + (k + nconv) * NEQ);
+  } else if (nconv >= 1) {
+    const Int f = storeLanczosPairs(INST, IDES, IDES.word(14), nconv, NEQ, d.data() + k,
+                                    v + k * NEQ);
     if (f < 0) {
       line(" *** Error from QFXS68 or PSL_SENDDDATA with error flag =" + intField(f, 8));
       return errorBlock(-5);

@@ -29,18 +29,31 @@ inline std::function<bool(char, Int, const Real*, Real*)> lanczosExactProduct;
 // Each of the NCONV eigenvalues D of the vectors V (NEQ x NCONV, column-major) of a run at the
 // shift SIGMA becomes its Rayleigh quotient SIGMA + x'(K - SIGMA M)x / x'Mx with the exact
 // matrices (lanczosExactProduct): the Ritz value carries the rounding of the factor, the
-// quotient only that of the matrices. A quotient further than 1e-4 of max(|D|, |D - SIGMA|)
-// from its Ritz value (matrices that are not those of the run) leaves the value as it is. The
-// pairs end in ascending order of the values; the vectors are not changed otherwise. Returns
-// the number of values refined (0 without exact products).
-Int refineLanczosValues(Int NEQ, Int NCONV, Real SIGMA, Real* D, Real* V);
+// quotient only that of the matrices. In BUCKLING (B = K, the factorised matrix K - SIGMA K_G)
+// the quotient is x'Kx / x'K_G x = SIGMA x'Kx / (x'Kx - x'(K - SIGMA K_G)x). A quotient further
+// than 1e-4 of max(|D|, |D - SIGMA|) from its Ritz value (matrices that are not those of the
+// run) leaves the value as it is. The pairs end in ascending order of the values; the vectors
+// are not changed otherwise. Returns the number of values refined (0 without exact products).
+Int refineLanczosValues(Int NEQ, Int NCONV, Real SIGMA, Real* D, Real* V, bool BUCKLING = false);
+
+// Eigenpairs a Lanczos run hands back instead of storing them: values ascending, the vectors
+// column by column (NEQ words each), B-normalised as ARPACK gives them.
+struct LanczosPairs {
+  std::vector<Real> values;
+  std::vector<Real> vectors;
+  Int count() const { return Int(values.size()); }
+  void clear() {
+    values.clear();
+    vectors.clear();
+  }
+};
 
 // One eigen solution at the shift SIGMA for the factorised instance INST (word 6 trace level,
 // word 8 print unit, word 9 the superelement of the store, word 11 configuration; 1015 solves
 // in one request). IDES word 2 = 104 on entry selects buckling mode (ARPACK mode 4), else
 // shift-and-invert (mode 3); word 14 the first mode stored. WHICH "LM" (nearest the shift) or
-// "LA" (above it: values at or below SIGMA dropped). Out of buckling mode and the one-call
-// configuration, the converged values are refined by refineLanczosValues. VAL (NCV words): the NCONV converged
+// "LA" (above it: values at or below SIGMA dropped). Out of the one-call configuration, the
+// converged values are refined by refineLanczosValues (buckling by its buckling quotient). VAL (NCV words): the NCONV converged
 // eigenvalues in ascending order, then the other Ritz values, NOUT in all. IERR 0; a positive
 // ARPACK warning (results kept); -1 no room for the Lanczos vectors; -2 dsaupd; -3 dseupd; -4 a
 // solver request; -5 storing the results; -6 arguments outside ARPACK's range (NEQ, NCV, the
@@ -48,6 +61,22 @@ Int refineLanczosValues(Int NEQ, Int NCONV, Real SIGMA, Real* D, Real* V);
 void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX,
             Real SIGMA, Real EPS, std::string_view WHICH, PslControl& INST, PslDescriptor& IDES,
             Int& IERR);
+
+// IRLS65 with two additions: KEEP (not null) receives the converged pairs, which are then not
+// stored; DEFLATE (not null) holds pairs found before, whose vectors every operator result is
+// made B-orthogonal to, so that the run finds the other eigenvalues (the other copies of a
+// multiple one among them). -1 also for no room for the deflation basis, -4 also for a
+// deflation without B-products.
+void shiftInvertLanczos(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX,
+                        Real SIGMA, Real EPS, std::string_view WHICH, PslControl& INST,
+                        PslDescriptor& IDES, Int& IERR, LanczosPairs* KEEP,
+                        const LanczosPairs* DEFLATE);
+
+// Stores COUNT pairs (VALUES, VECTORS of NEQ words each) in the structure's eigen solution set
+// from mode FIRST (QFXS68 kinds 137 and 136) and hands the vectors to the solver (data code
+// 290). The flag of the first step that failed, else 0.
+Int storeLanczosPairs(PslControl& INST, PslDescriptor& IDES, Int FIRST, Int COUNT, Int NEQ,
+                      Real* VALUES, Real* VECTORS);
 
 // The text of ARPACK info code INFO on unit UNIT (nothing for a code without text).
 void ARIN65(Int INFO, Int UNIT);
