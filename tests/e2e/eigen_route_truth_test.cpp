@@ -443,5 +443,49 @@ TEST(EigenCompleteness, TopTypesOwnSolmWithEiglIsRefused) {
   EXPECT_TRUE(tableEigenvalues(lis).empty());
 }
 
+// A top-level eigenvalue analysis says beside its table which superelement types below the top
+// were reduced without component modes, so that their interior mass entered by static
+// condensation only (the cantilever of tests/models/cms_cantilever/four_modes: types 1 and 2
+// under the top type 3), and says nothing when every one keeps its modes or there is none.
+TEST(CondensedMassNote, NamesTheTypesReducedWithoutComponentModes) {
+  const std::string rcms = "EIGC   18\nRCMS    0    4\n";
+  auto deck = [&](const std::string& type1, const std::string& type2) {
+    return "HEAD Cantilever in three superelements\nCMAS    0    2\nITOP    3\nEIGC    4\n"
+           "IDTY    1\nDYMA    1\n" + type1 + "IDTY    2\nDYMA    1\n" + type2 +
+           "IDTY    3\nDYMA    1\nZ\n";
+  };
+  const std::string note =
+      "  *** NOTE *** Superelement types reduced without component modes (no RCMS command):";
+  const struct {
+    const char* name;
+    const char* model;
+    std::string deck;
+    std::string types;  // the types named, "" for no note
+  } cases[] = {
+      {"both components by their modes", "cms_cantilever/four_modes", deck(rcms, rcms), ""},
+      {"neither", "cms_cantilever/four_modes", deck("", ""), "1 2"},
+      {"type 2 without", "cms_cantilever/four_modes", deck(rcms, ""), "2"},
+      {"one superelement", "eigen_cantilever",
+       "HEAD One piece\nCMAS    0    2\nITOP    1\nEIGC    3\nIDTY    1\nDYMA    1\nZ\n", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    DeckRun r;
+    runDeck(r, c.model, c.deck);
+    EXPECT_EQ(r.result.status, 0);
+    EXPECT_FALSE(tableEigenvalues(r.lis).empty());
+    std::size_t at = 0;
+    while (at < r.lis.size() && r.lis[at].rfind(" " + note, 0) != 0) ++at;
+    if (c.types.empty()) {
+      EXPECT_EQ(at, r.lis.size());
+      continue;
+    }
+    ASSERT_LT(at + 3, r.lis.size());
+    EXPECT_EQ(printedFields(r.lis[at + 1]), printedFields(c.types));
+    EXPECT_TRUE(r.lis[at + 3].find("an RCMS command in their IDTY blocks keeps their component "
+                                   "modes.") != std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::e2e
