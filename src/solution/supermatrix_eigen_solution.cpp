@@ -412,6 +412,11 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
                 intField(IOPT == 2 ? b.jpar(28) : v.MNIT, 6) + " iterations.");
       printLine("     Requested number of eigenvalues            =" + intField(v.ENR, 6));
       printLine("     Number of eigenvalues which have converged =" + intField(b.jpar(26), 6));
+      // The table goes on with the converged ones; the run says at its end that the others
+      // are missing and ends with status 2.
+      noteRunWentOnWithout(std::string("EIGENVALUES") + intField(b.jpar(26) + 1, 6) + " TO" +
+                           intField(v.ENR, 6) + " (NOT CONVERGED)");
+      runLog.errorWentOn = true;
     }
     if (IOPT == 2 && v.ENR > 0 && b.jpar(26) >= v.ENR) {
       Int ipom = b.jpar(12), ipfi = b.jpar(8), noms = v.ENR;

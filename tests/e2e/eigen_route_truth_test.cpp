@@ -443,6 +443,31 @@ TEST(EigenCompleteness, TopTypesOwnSolmWithEiglIsRefused) {
   EXPECT_TRUE(tableEigenvalues(lis).empty());
 }
 
+// Subspace iteration stopped by its iteration limit (EIGS value 3, MNIT 3, for 20 modes of the
+// cantilever) prints the pairs that met the residual test, says which are missing at the end
+// of the print file and in the run log, and ends with status 2; each pair printed is a good
+// one (the dense solve to the printed digits).
+TEST(EigenCompleteness, SubspaceIterationShortOfItsPairsEndsWithTwo) {
+  DeckRun r;
+  runDeck(r, "eigen_cantilever",
+          "HEAD Free vibration\nCMAS    0    2\nITOP    1\n"
+          "EIGS  20.0  0.0  3.0  0.0  0.0  0.0  0.0  0.0  1.0                 0.0    1.0E-8\n"
+          "IDTY    1\nDYMA    1\nZ\n");
+  EXPECT_EQ(r.result.status, 2);
+  EXPECT_TRUE(anyLineContains(r.folder.lines("KELDAT.MLG"), "PELMOX COMPLETED WITH ERRORS"));
+  EXPECT_TRUE(anyLineContains(r.lis, "  *** WARNING Insufficient convergence."));
+  const auto lambda = tableEigenvalues(r.lis);
+  ASSERT_FALSE(lambda.empty());
+  ASSERT_LT(lambda.size(), 20u);
+  char missing[64];
+  std::snprintf(missing, sizeof missing, "EIGENVALUES%6zu TO    20 (NOT CONVERGED)", lambda.size() + 1);
+  EXPECT_TRUE(anyLineContains(r.lis, missing));
+  EXPECT_TRUE(anyLineContains(r.folder.lines("KELDAT.MLG"), missing));
+  const DenseModes d = denseBeam(20, 0.15, false, true);
+  for (std::size_t j = 0; j < lambda.size(); ++j)
+    EXPECT_EQ(sameToPrintedDigits(lambda[j], d.lambda[j]), "") << "mode " << j + 1;
+}
+
 // A top-level eigenvalue analysis says beside its table which superelement types below the top
 // were reduced without component modes, so that their interior mass entered by static
 // condensation only (the cantilever of tests/models/cms_cantilever/four_modes: types 1 and 2
