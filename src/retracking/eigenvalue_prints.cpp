@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "control/command_tables.hpp"
+#include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
 #include "control/stored_commands.hpp"
 #include "control/superelement_lookup.hpp"
@@ -47,8 +48,8 @@ bool readEigenvalues(Int IPOM, Int NEV, std::vector<Real>& lambda) {
 }
 
 // Beside the top level's eigenvalue table: the superelement types below it that were reduced
-// without component modes (no RCMS in their IDTY block), whose interior mass therefore enters
-// by static condensation only. Nothing when IELT is not on the top level (a component's own
+// without component modes (no RCMS in their IDTY block) and have interior freedoms, whose
+// interior mass therefore enters by static condensation only. Nothing when IELT is not on the top level (a component's own
 // eigenvalue print) or every type below keeps its modes. False after a data-handling failure.
 bool condensedMassNote(Int IELT) {
   Int top = 0, own = 0;
@@ -69,11 +70,15 @@ bool condensedMassNote(Int IELT) {
     if (safe.IERR() < 0) return false;
     if (element < 1 || level >= top || std::find(types.begin(), types.end(), type) != types.end())
       continue;
-    const Int block = readMplcdSlot(mplcdStart(element), 73);
+    // Without interior freedoms the condensation is exact: such a superelement is not named.
+    const Int E = mplcdStart(element);
+    const Int mpar = readMplcdSlot(E, mplcdSlot::IPMPAR);
+    const Int interior = mpar > 0 ? ICDR00(13, mpar + mparWord::NIF - 1) : 1;
+    const Int block = readMplcdSlot(E, 73);
     const bool modes =
         block > 0 && superelementCommand(block, superelementCommandSlot("RCMS")).given();
     if (safe.IERR() < 0) return false;
-    if (!modes) types.push_back(type);
+    if (!modes && interior > 0) types.push_back(type);
   }
   if (types.empty()) return true;
   std::sort(types.begin(), types.end());

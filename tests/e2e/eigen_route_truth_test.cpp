@@ -471,7 +471,8 @@ TEST(EigenCompleteness, SubspaceIterationShortOfItsPairsEndsWithTwo) {
 // A top-level eigenvalue analysis says beside its table which superelement types below the top
 // were reduced without component modes, so that their interior mass entered by static
 // condensation only (the cantilever of tests/models/cms_cantilever/four_modes: types 1 and 2
-// under the top type 3), and says nothing when every one keeps its modes or there is none.
+// under the top type 3; tests/models/zero_internal_frame: types 1 to 4 under type 5, type 1
+// all retained), and says nothing when every one keeps its modes or there is none.
 TEST(CondensedMassNote, NamesTheTypesReducedWithoutComponentModes) {
   const std::string rcms = "EIGC   18\nRCMS    0    4\n";
   auto deck = [&](const std::string& type1, const std::string& type2) {
@@ -490,6 +491,10 @@ TEST(CondensedMassNote, NamesTheTypesReducedWithoutComponentModes) {
       {"both components by their modes", "cms_cantilever/four_modes", deck(rcms, rcms), ""},
       {"neither", "cms_cantilever/four_modes", deck("", ""), "1 2"},
       {"type 2 without", "cms_cantilever/four_modes", deck(rcms, ""), "2"},
+      {"a type without interior freedoms is condensed exactly", "zero_internal_frame",
+       "HEAD Four beams under one top\nCMAS    0    2\nITOP    5\nEIGC    3\nIDTY    1\nDYMA    1\n"
+       "IDTY    2\nDYMA    1\nIDTY    3\nDYMA    1\nIDTY    4\nDYMA    1\nIDTY    5\nDYMA    1\nZ\n",
+       "2 3 4"},
       {"one superelement", "eigen_cantilever",
        "HEAD One piece\nCMAS    0    2\nITOP    1\nEIGC    3\nIDTY    1\nDYMA    1\nZ\n", ""},
   };
