@@ -197,7 +197,8 @@ TEST_F(SubspaceIteration, IterationLimitStoresAllPairs) {
 }
 
 // A mass that is not positive definite makes the projected mass indefinite: the projected
-// problem is solved with the matrices exchanged and the vectors come back normalised to K.
+// problem is solved with the matrices exchanged, and a wanted vector without a positive mass
+// norm comes back as that problem left it, with warning 2.
 TEST_F(SubspaceIteration, IndefiniteMassIsExchanged) {
   const Int order = 12;
   auto m = identity(order);
