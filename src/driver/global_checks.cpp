@@ -3,6 +3,7 @@
 // the command has stored words.
 #include "driver/global_checks.hpp"
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "control/line_helpers.hpp"
 #include "control/report_lines.hpp"
 #include "control/stored_commands.hpp"
+#include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 
 namespace pelmox {
@@ -35,6 +37,29 @@ std::string ridMessage(Int field) {
 }
 
 bool outside(Int v, Int lo, Int hi) { return v < lo || v > hi; }
+
+// The first top superelement type that ITOP lists whose own IDTY block (control-data array 72:
+// a count, then pairs of type and directory start in array 73) has the command NAME; 0 when
+// none, -1 after a data-handling failure.
+Int topTypeWithOwnCommand(const Command& itop, std::string_view name) {
+  if (!itop.given || IACD03(72, 0) < 2 || safe.IERR() < 0) return safe.IERR() < 0 ? -1 : 0;
+  const Int pairs = ICDR00(72, 1);
+  for (Int k = 1; k <= firstInstanceCount(itop.area); ++k) {
+    const Int type = itop.value(k);
+    if (type <= 0) continue;
+    for (Int p = 0; p < pairs; ++p) {
+      const Int word = 2 + 2 * p;
+      if (std::abs(ICDR00(72, word)) != type) continue;
+      const Int start = ICDR00(72, word + 1);
+      if (safe.IERR() < 0) return -1;
+      const CommandTriple t = superelementCommand(start, superelementCommandSlot(name));
+      if (safe.IERR() < 0) return -1;
+      if (t.given()) return type;
+    }
+    if (safe.IERR() < 0) return -1;
+  }
+  return 0;
+}
 
 }  // namespace
 
@@ -207,6 +232,27 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
     if (S && !A && anyEig && STIF <= 0 && LBUCK <= 0)
       error({" *** ERROR ***  ", "     The multifront solver (SOLM) must be combined with",
              "     the multifrontal eigenvalue solver (EIGA) in an eigenvalue analysis."});
+    // A SOLM of a top superelement type's own IDTY block makes its matrices by the multifront
+    // solver just as a global one does, which leaves the supermatrix eigenvalue solvers nothing
+    // to work on: refused the same way, naming the block.
+    if (!S && !A && anyEig && STIF <= 0 && LBUCK <= 0) {
+      const Int top = topTypeWithOwnCommand(itop, "SOLM");
+      if (top < 0) {
+        IERR = -1;
+      } else if (top > 0) {
+        error({" *** ERROR ***  ", "     The multifront solver (SOLM) must be combined with",
+               "     the multifrontal eigenvalue solver (EIGA) in an eigenvalue analysis.",
+               "     SOLM is given in the IDTY block of the top superelement type" + intField(top, 8) +
+                   "."});
+      }
+    }
+    // Stress stiffening forms its geometric stiffness from the element stresses of the static
+    // pass, which only a retracking with stresses (RETR value 1 = 3) computes: without it the
+    // second pass would run on the unstiffened matrices.
+    if (STIF > 0 && retr.value(1) != 3 && rest1 == 0 && rest2 == 0)
+      error({" *** Input error ***  Stress stiffening (STIF in CMAS command).",
+             "     The geometric stiffness is formed from the element stresses of the static",
+             "     solution: give the RETR command with value 1 = 3 (retracking with stresses)."});
     if (A) {
       if (MOLO > 0)
         error({" *** ERROR ***  ",

@@ -7,12 +7,16 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "control/command_tables.hpp"
+#include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
 #include "control/stored_commands.hpp"
+#include "control/superelement_lookup.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
@@ -41,6 +45,53 @@ bool readEigenvalues(Int IPOM, Int NEV, std::vector<Real>& lambda) {
   Int f = 0;
   TRAM82(lambda.data(), 41, IPOM, 1, 1, NEV, 1, wsub, -1, f);
   return f >= 0 && safe.IERR() >= 0;
+}
+
+// Beside the top level's eigenvalue table: the superelement types below it that were reduced
+// without component modes (no RCMS in their IDTY block) and have interior freedoms, whose
+// interior mass therefore enters by static condensation only. Nothing when IELT is not on the top level (a component's own
+// eigenvalue print) or every type below keeps its modes. False after a data-handling failure.
+bool condensedMassNote(Int IELT) {
+  Int top = 0, own = 0;
+  for (Int i = 0; i < iselty.NIAS; ++i) {
+    const Int at = i * iselty.NWIAS + 1;
+    const Int level = ICDR00(iselty.IAIAS, at + 2);
+    top = std::max(top, level);
+    if (ICDR00(iselty.IAIAS, at + 1) == IELT) own = level;
+  }
+  if (safe.IERR() < 0) return false;
+  if (own < 1 || own != top) return true;
+  std::vector<Int> types;
+  for (Int i = 0; i < iselty.NIAS; ++i) {
+    const Int at = i * iselty.NWIAS + 1;
+    const Int type = std::abs(ICDR00(iselty.IAIAS, at));
+    const Int element = ICDR00(iselty.IAIAS, at + 1);
+    const Int level = ICDR00(iselty.IAIAS, at + 2);
+    if (safe.IERR() < 0) return false;
+    if (element < 1 || level >= top || std::find(types.begin(), types.end(), type) != types.end())
+      continue;
+    // Without interior freedoms the condensation is exact: such a superelement is not named.
+    const Int E = mplcdStart(element);
+    const Int mpar = readMplcdSlot(E, mplcdSlot::IPMPAR);
+    const Int interior = mpar > 0 ? ICDR00(13, mpar + mparWord::NIF - 1) : 1;
+    const Int block = readMplcdSlot(E, 73);
+    const bool modes =
+        block > 0 && superelementCommand(block, superelementCommandSlot("RCMS")).given();
+    if (safe.IERR() < 0) return false;
+    if (!modes && interior > 0) types.push_back(type);
+  }
+  if (types.empty()) return true;
+  std::sort(types.begin(), types.end());
+  CHGLIN(1);
+  line("  *** NOTE *** Superelement types reduced without component modes (no RCMS command):");
+  for (std::size_t k = 0; k < types.size(); k += 12) {
+    std::string row = "     ";
+    for (std::size_t j = k; j < std::min(types.size(), k + 12); ++j) row += intField(types[j], 8);
+    line(row);
+  }
+  line("      Their interior mass enters these eigenvalues by static condensation only;");
+  line("      an RCMS command in their IDTY blocks keeps their component modes.");
+  return true;
 }
 
 void eigenPrint(bool buckling, Int IELT, Int IPRINC, Int IP41VE, Int& IERR) {
@@ -132,6 +183,8 @@ void eigenPrint(bool buckling, Int IELT, Int IPRINC, Int IP41VE, Int& IERR) {
   }
   line(head[1]);
   line(head[0]);
+  TABHDG(std::span<const std::string>(), 0);
+  if (!buckling && !condensedMassNote(IELT)) return fail(-1);
   auto finish = [&] {
     TABHDG(std::span<const std::string>(), 0);
     if (trace) {

@@ -274,6 +274,16 @@ void FRQL86(Int IELT, Int IASOL, Int& IPSOL, Int& IERR) {
           LO2 = nearestInt(valueOf(c, 7));
       if (std::abs(F2) <= TINY) F2 = F1;
       if (std::abs(DF) <= TINY) DF = F2 > -TINY ? 1.0 : -1.0;
+      // The first load case of a series must exist: a later one above the highest is cut back
+      // (the warning below), but a series that starts beyond it has no load to respond to.
+      if (LO1 < 1 || LO1 > NLTOP) {
+        CHGLIN(1);
+        WRLINE(std::string_view(" *** INPUT ERROR *** in FRQL command."));
+        WRLINE("     The first load case of the series =" + intField(LO1, 6) +
+               " does not exist on the top level;");
+        WRLINE("     the load cases found there are 1 to" + intField(NLTOP, 6) + ".");
+        return -9;
+      }
       if (LO2 == 0) LO2 = LO1;
       if (LO2 > NLTOP) {
         LO2 = NLTOP;

@@ -21,7 +21,7 @@ void FRLO86(Int IELT, Int IASOL, Int& IPSOL, Int& IERR);
 // IERR 0; -1; -2 ALRF80 or the eigenvalue read failed; -3 a card with too many frequencies;
 // -4 no load cases (input-error text); -5 an eigenvalue number outside 1..NEIG (text); -6 a
 // negative frequency without eigenvalues (text); -7 no top-level load-case data; -8 no
-// complete FRQL card; -11.
+// complete FRQL card; -9 a series whose first load case is not among 1..NLTOP (text); -11.
 void FRQL86(Int IELT, Int IASOL, Int& IPSOL, Int& IERR);
 
 }  // namespace pelmox

@@ -324,7 +324,10 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
       b.jpar(25) = v.ICQ;
       b.jpar(29) = 1;
       b.jpar(30) = shift ? 1 : 0;
-      b.cnst(6) = 1.0e-6;
+      // The projected problems are solved to 1e-12 of their off-diagonal measure: their
+      // vectors carry the Ritz vectors' accuracy, which the residual test of every reported
+      // pair (1e-8) needs; at 1e-6 the residuals of the higher pairs stall near 1e-7.
+      b.cnst(6) = 1.0e-12;
       b.cnst(7) = v.EPS;
       b.cnst(8) = v.ESHIFT;
       if (iu == 0 && Up < 1) {
@@ -409,6 +412,11 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
                 intField(IOPT == 2 ? b.jpar(28) : v.MNIT, 6) + " iterations.");
       printLine("     Requested number of eigenvalues            =" + intField(v.ENR, 6));
       printLine("     Number of eigenvalues which have converged =" + intField(b.jpar(26), 6));
+      // The table goes on with the converged ones; the run says at its end that the others
+      // are missing and ends with status 2.
+      noteRunWentOnWithout(std::string("EIGENVALUES") + intField(b.jpar(26) + 1, 6) + " TO" +
+                           intField(v.ENR, 6) + " (NOT CONVERGED)");
+      runLog.errorWentOn = true;
     }
     if (IOPT == 2 && v.ENR > 0 && b.jpar(26) >= v.ENR) {
       Int ipom = b.jpar(12), ipfi = b.jpar(8), noms = v.ENR;
@@ -428,7 +436,16 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
       DINV28(kMdi, b.jpar(12), f);
       if (f < 0) return fail(-2);
     }
-    if (b.jpar(8) > 0) {
+    // The subspace iteration gives its vectors normalised to the matrix in the role of C (the
+    // mass, or in the inverse problem the stiffness) wherever that norm is positive, so only an
+    // inverse problem's vectors are rescaled; its warning 2 (a wanted vector without positive
+    // mass) is said and changes no vector.
+    if (scaled && !inverse) {
+      CHGLIN(1);
+      printLine("     *** WARNING *** Big negative eigenvalues were found.");
+      CHGLIN(1);
+      writeMessage(" *** WARNING *** BIG NEGATIVE EIGENVALUES WERE FOUND.");
+    } else if (b.jpar(8) > 0) {
       Int vecCopy = 0, valCopy = 0;
       COPY21(kMdi, b.jpar(8), kMdi, vecCopy, kMa, FILE2, -2, 5, 0, f);
       if (f < 0) return fail(-6);

@@ -202,6 +202,9 @@ TEST(HarmonicResponseRun, BadInputEndsTheRunWithItsMessage) {
       {"mode beyond the eigenvalues", "EIGC    0\nFRSP    1\n" + frql("-3.0"),
        "  *** INPUT ERROR *** in FRQL command.", true},
       {"no loads", "FRSP    2\n" + frql("1.0"), "  Loads are not given", false},
+      {"first load case of the series missing",
+       "FRSP    2\nFRQL             1.0        0.        0.       10.        0.        1.\n",
+       "      The first load case of the series =    10 does not exist on the top level;", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -125,10 +125,8 @@ class SubspaceIteration : public testing::EigenSupermatrixFixture {
 
 // Chains against the closed forms: default subspace sizes, both projected-problem solvers,
 // partitions that do not divide n, a shift; the Sturm count just above the last eigenvalue
-// wanted shows that none below was missed. The run stops when the eigenvalue estimates settle,
-// and those settle quadratically faster than the vectors: with the default subspace (and with
-// a shift, which slows the iteration) the residual is bounded by 1e-6, with room in the
-// subspace (q well above NOM) by 1e-7, over the whole space by 1e-8.
+// wanted shows that none below was missed. The run stops only when the estimates have settled
+// and every pair wanted has a residual of at most 1e-8, whatever the subspace or the shift.
 TEST_F(SubspaceIteration, ChainsMatchTheClosedForms) {
   const struct {
     const char* name;
@@ -138,14 +136,14 @@ TEST_F(SubspaceIteration, ChainsMatchTheClosedForms) {
     Int givenQ, q;  // subspace size given (0 the default) and expected back in JPAR(25)
     Real residual;
   } cases[] = {
-      {"n 100, NOM 4, FALA14", 100, 4, 42, 0, false, 0.0, 0, 8, 1e-6},
-      {"n 100, NOM 4, q 16", 100, 4, 42, 0, false, 0.0, 16, 16, 1e-7},
-      {"n 100, NOM 20", 100, 20, 42, 0, false, 0.0, 0, 28, 1e-6},
+      {"n 100, NOM 4, FALA14", 100, 4, 42, 0, false, 0.0, 0, 8, 1e-8},
+      {"n 100, NOM 4, q 16", 100, 4, 42, 0, false, 0.0, 16, 16, 1e-8},
+      {"n 100, NOM 20", 100, 20, 42, 0, false, 0.0, 0, 28, 1e-8},
       {"n 35, NOM 30: the whole space", 35, 30, 42, 1, false, 0.0, 0, 35, 1e-8},
-      {"fixed-free, MAXSUB 3, rsg", 40, 4, 3, 1, true, 0.0, 16, 16, 1e-7},
-      {"fixed-free, MAXSUB 7", 40, 4, 7, 0, true, 0.0, 16, 16, 1e-7},
-      {"fixed-free, MAXSUB 42", 40, 4, 42, 0, true, 0.0, 16, 16, 1e-7},
-      {"shift 0.5", 50, 4, 42, 0, false, 0.5, 0, 8, 1e-6},
+      {"fixed-free, MAXSUB 3, rsg", 40, 4, 3, 1, true, 0.0, 16, 16, 1e-8},
+      {"fixed-free, MAXSUB 7", 40, 4, 7, 0, true, 0.0, 16, 16, 1e-8},
+      {"fixed-free, MAXSUB 42", 40, 4, 42, 0, true, 0.0, 16, 16, 1e-8},
+      {"shift 0.5", 50, 4, 42, 0, false, 0.5, 0, 8, 1e-8},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -167,7 +165,7 @@ TEST_F(SubspaceIteration, ChainsMatchTheClosedForms) {
 }
 
 // Random positive definite pencils with a full mass against dsygv, for both solvers of the
-// projected problem, with room in the subspace (q 16 for 5 pairs; residuals to 1e-7).
+// projected problem, with room in the subspace (q 16 for 5 pairs; residuals to 1e-8).
 TEST_F(SubspaceIteration, RandomPencilsMatchLapack) {
   const Int order = 30, nom = 5;
   for (Int method : {0, 1}) {
@@ -180,7 +178,7 @@ TEST_F(SubspaceIteration, RandomPencilsMatchLapack) {
     p.jpar(25) = 16;
     p.jpar(27) = 300;
     ASSERT_EQ(run(), 0);
-    const auto lambda = checkedPairs(nom, 1e-7);
+    const auto lambda = checkedPairs(nom, 1e-8);
     for (Int j = 0; j < nom; ++j) EXPECT_NEAR(lambda[j], w[j], 1e-10 * w[j]) << j;
   }
 }
@@ -199,7 +197,8 @@ TEST_F(SubspaceIteration, IterationLimitStoresAllPairs) {
 }
 
 // A mass that is not positive definite makes the projected mass indefinite: the projected
-// problem is solved with the matrices exchanged and the vectors come back normalised to K.
+// problem is solved with the matrices exchanged, and a wanted vector without a positive mass
+// norm comes back as that problem left it, with warning 2.
 TEST_F(SubspaceIteration, IndefiniteMassIsExchanged) {
   const Int order = 12;
   auto m = identity(order);

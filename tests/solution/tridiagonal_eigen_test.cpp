@@ -53,6 +53,18 @@ std::vector<Real> stebz(const Tri& t) {
   return w;
 }
 
+// |cos| of the angle between column K of the N-row vectors Z and the chain's vector
+// sin(i j pi / (n + 1)).
+Real chainVectorCosine(const std::vector<Real>& z, Int n, Int k, Int j) {
+  Real dot = 0.0, nrm = 0.0;
+  for (Int i = 0; i < n; ++i) {
+    const Real s = std::sin((i + 1) * j * std::numbers::pi / (n + 1));
+    dot += s * z[i + k * n];
+    nrm += s * s;
+  }
+  return std::abs(dot) / std::sqrt(nrm);
+}
+
 class TridiagonalEigen : public testing::EigenSupermatrixFixture {
  protected:
   struct Result {
@@ -125,13 +137,34 @@ TEST_F(TridiagonalEigen, ChainSelectionAndVectors) {
     for (Int k = 0; k < m; ++k) {
       const Int j = c.first + k;
       EXPECT_NEAR(r.w[k], chainValue(n, j), 1e-13) << j;
-      Real dot = 0.0, nrm = 0.0;
-      for (Int i = 0; i < n; ++i) {
-        const Real s = std::sin((i + 1) * j * std::numbers::pi / (n + 1));
-        dot += s * r.z[i + k * n];
-        nrm += s * s;
-      }
-      EXPECT_NEAR(std::abs(dot) / std::sqrt(nrm), 1.0, 1e-12) << j;
+      EXPECT_NEAR(chainVectorCosine(r.z, n, k, j), 1.0, 1e-12) << j;
+    }
+  }
+}
+
+// The chain scaled by S, as small as the inverse problem's matrices (eigenvalues 1/omega^2) get:
+// the links are no smaller against their diagonal entries than at S = 1, so no block splits and
+// every value is S times the closed form to 1e-12 relative, with its vector sin(i j pi / 11).
+TEST_F(TridiagonalEigen, SmallEntriesSplitNoLink) {
+  const Int n = 10;
+  for (const Real scale : {1.0e-6, 1.0e-12, 1.0e-20}) {
+    SCOPED_TRACE(scale);
+    Tri t = chainTri(n);
+    for (Real& x : t.d) x *= scale;
+    for (Real& x : t.e) x *= scale;
+    for (Real& x : t.e2) x *= scale * scale;
+    EXPECT_EQ(STUR15(t.d.data(), t.e.data(), t.e2.data(), epsm, 1.0 * scale, 1, n), 3);
+    Int m = 0, skip = 1, ierr = 0;
+    Real low = 0, high = 0, xmin = 0, xmax = 0, eps1 = 0;
+    NUME15(t.d.data(), t.e.data(), t.e2.data(), n, n, m, low, high, epsm, xmin, xmax, eps1, skip, ierr);
+    ASSERT_EQ(ierr, 0);
+    const Result r = tstu(t, low, high, n);
+    ASSERT_EQ(r.ierr, 0);
+    ASSERT_EQ(r.m, n);
+    for (Int k = 0; k < n; ++k) {
+      const Int j = k + 1;
+      EXPECT_NEAR(r.w[k] / (scale * chainValue(n, j)), 1.0, 1e-12) << j;
+      EXPECT_NEAR(chainVectorCosine(r.z, n, k, j), 1.0, 1e-12) << j;
     }
   }
 }

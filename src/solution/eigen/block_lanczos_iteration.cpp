@@ -418,7 +418,11 @@ void DNWL24(Int N, Int NBAND, Int NV, Int NFIG, Int& NPERM, Real* VAL, Int* VEC,
         for (Int i = 1; i <= ntheta && !toR4; ++i) {
           const Real gap = DELTA - val(nact + i);
           const Real bound = gap > 0.0 ? std::min(r[i - 1] * r[i - 1] / gap, r[i - 1]) : r[i - 1];
-          if (bound > ta) {
+          // Each value gets its NFIG digits of its own size (not of the largest one, which left
+          // the smaller operator values, the higher modes, with fewer); the floor is the
+          // rounding of the operator, N EPS of the largest.
+          const Real own = std::max(u * std::abs(val(nact + i)), fN * EPS * p);
+          if (bound > own) {
             complete = false;
             if (!renew) {
               toR4 = true;

@@ -37,6 +37,9 @@
 namespace pelmox {
 namespace {
 
+// Largest relative residual |B x - lambda C x| / (|lambda| |C x|) of a pair reported converged.
+constexpr Real kResidualLimit = 1.0e-8;
+
 
 // Order (last row boundary less one), type and row partition count of the description at IP
 // of array IA; false when it cannot be read.
@@ -363,8 +366,61 @@ void SSIT25(Int* JPAR, Real* CONST, Int* IERR) {
   const Int KTM = YB > 0 ? make(ta, XB, ta, XB, ta, tm, 4, 2, jp(23)) : 0;
   const Int MTM = KTM > 0 ? make(ta, XB, ta, XB, ta, tm, 4, 2, jp(23)) : 0;
   const Int QM = MTM > 0 ? make(ta, XB, jp(7), jp(8), ta, tm, 5, 2, jp(23)) : 0;
-  jp(12) = QM > 0 ? make(jp(7), jp(8), jp(7), jp(8), jp(11), jp(13), 2, 2, jp(14)) : 0;
+  // F X of the Ritz vectors X = XBAR Q (Y Q, Y the vectors XBAR was solved from) for the
+  // residual test.
+  const Int FX = QM > 0 ? make(jp(2), jp(3), jp(7), jp(8), ta, tm, 5, 1, jp(23)) : 0;
+  jp(12) = FX > 0 ? make(jp(7), jp(8), jp(7), jp(8), jp(11), jp(13), 2, 2, jp(14)) : 0;
   if (jp(12) < 1) return fail(-1, "DHS-ERROR");
+  MdiHead bHead;
+  if (!readHead(jp(2), jp(3), bHead)) return fail(-1, "DHS-ERROR");
+  const Int n = bHead.order;
+  const Real shiftValue = jp(30) != 0 ? cs(8) : 0.0;
+  std::vector<Real> fxColumn(static_cast<std::size_t>(n)), cxColumn(fxColumn.size());
+  // The relative residuals |B x - lambda C x| / (|lambda| |C x|) of the NOM lowest Ritz pairs, in
+  // the order of their estimates, from the products F X = Y Q (B x = F x - sigma C x) and
+  // C X = YBAR Q, which SSI725 leaves in FI as the next iteration vectors. The number of lowest
+  // pairs within the limit, or -1 on a failure.
+  // The supermatrix products work in /WORK/: Q and the estimates are kept aside and put back.
+  auto residualCount = [&]() -> Int {
+    const std::vector<Real> qCopy(QW, QW + qq), estCopy(EST, EST + q);
+    std::vector<Real> qWrite(qCopy);
+    Int e = 0;
+    TRAM82(qWrite.data(), ta, QM, 1, 1, q, q, span(BUF, ms2), 1, e);
+    if (e < 0 || dhsFailed()) return -1;
+    MULT21(jp(7), jp(8), ta, QM, ta, FX, 1, e);
+    if (e < 0 || dhsFailed()) return -1;
+    SSI725(JPAR, qCopy.data(), QM, std::vector<Real>(estCopy).data(), 1, 0.0, YB, BUF, ms2, e);
+    if (e < 0) return -1;
+    std::copy(qCopy.begin(), qCopy.end(), QW);
+    std::copy(estCopy.begin(), estCopy.end(), EST);
+    std::vector<Int> order(static_cast<std::size_t>(q));
+    std::iota(order.begin(), order.end(), Int{0});
+    const bool descending = jp(29) < 0;
+    std::stable_sort(order.begin(), order.end(), [&](Int a, Int b) {
+      return descending ? EST[a] > EST[b] : EST[a] < EST[b];
+    });
+    // A value near zero (a rigid-body mode found with a shift) is measured against 1e-6 of the
+    // largest value of the subspace: below that its residual is rounding of K x.
+    Real zeroFloor = 0.0;
+    for (Int i = 0; i < q; ++i) zeroFloor = std::max(zeroFloor, 1.0e-6 * std::abs(EST[i] - shiftValue));
+    Int count = 0;
+    for (Int k = 0; k < std::min(q, jp(24)); ++k) {
+      const Int i = order[static_cast<std::size_t>(k)];
+      TRAM82(fxColumn.data(), ta, FX, 1, i + 1, n, 1, span(BUF, ms2), -1, e);
+      if (e >= 0) TRAM82(cxColumn.data(), jp(7), jp(8), 1, i + 1, n, 1, span(BUF, ms2), -1, e);
+      if (e < 0 || dhsFailed()) return -1;
+      Real r2 = 0.0, c2 = 0.0;
+      for (Int row = 0; row < n; ++row) {
+        const Real r = fxColumn[row] - EST[i] * cxColumn[row];
+        r2 += r * r;
+        c2 += cxColumn[row] * cxColumn[row];
+      }
+      const Real lambda = std::max(std::abs(EST[i] - shiftValue), zeroFloor);
+      if (!(std::sqrt(r2) <= kResidualLimit * lambda * std::sqrt(c2))) break;
+      ++count;
+    }
+    return count;
+  };
 
   bool exchanged = false, nonPositive = false;
   Int iter = 1, nconv = 0;
@@ -398,21 +454,20 @@ void SSIT25(Int* JPAR, Real* CONST, Int* IERR) {
       if (useRsg) writeMessage("RSG FAILED. NEW ATTEMPT IS MADE WITH SHIFTED MATRICES.");
       exchanged = true;
     }
-    // Step 7: the exchanged problem gives mu = 1/lambda with K-normalised vectors.
+    // Step 7: the exchanged problem gives mu = 1/lambda with K-normalised vectors. A vector of
+    // positive mu has x'MT x = mu and is scaled to unit MT by sqrt(lambda); each vector is
+    // scaled on its own, so that one vector of mu <= 0 (a value of the subspace beyond those
+    // wanted, or rounding of a value near the shift) leaves the others mass-normalised.
     if (exchanged) {
-      bool allPositive = true;
       for (Int i = 0; i < q; ++i) {
         const Real mu = EST[i];
-        if (!(mu > 0.0)) allPositive = false;
         EST[i] = mu != 0.0 ? 1.0 / mu : std::numeric_limits<Real>::max();
-      }
-      if (allPositive) {
-        for (Int i = 0; i < q; ++i) {
-          const Real s = std::sqrt(EST[i]);
-          for (Int r = 0; r < q; ++r) QW[r + i * q] *= s;
+        if (!(mu > 0.0)) {
+          nonPositive = true;
+          continue;
         }
-      } else {
-        nonPositive = true;
+        const Real s = std::sqrt(EST[i]);
+        for (Int r = 0; r < q; ++r) QW[r + i * q] *= s;
       }
     }
     if (print >= 2) {
@@ -425,8 +480,20 @@ void SSIT25(Int* JPAR, Real* CONST, Int* IERR) {
     Int stop = 0;
     SSI625(JPAR, CONST, EST, PREV, SORTED, iter, nconv, stop, BUF, ms2, f);
     if (f < 0) return fail(-5, subStep);
+    // Settled estimates are not yet good pairs: the wanted ones must also meet the residual
+    // limit, else the iteration goes on (within its limit) from the vectors already formed.
+    bool nextFormed = false;
+    if (nconv >= jp(24) || stop != 0) {
+      const Int good = residualCount();
+      if (good < 0) return fail(-5, subStep);
+      nextFormed = true;
+      nconv = std::min(nconv, good);
+      if (nconv >= jp(24)) break;
+      if (iter >= jp(27)) break;
+      stop = 0;
+    }
     if (stop != 0) break;
-    SSI725(JPAR, QW, QM, EST, 1, 0.0, YB, BUF, ms2, f);
+    if (!nextFormed) SSI725(JPAR, QW, QM, EST, 1, 0.0, YB, BUF, ms2, f);
     if (f < 0) return fail(-5, subStep);
     if (iter <= 2) {
       // The vector of the estimate of largest magnitude is replaced by a fresh random one.
@@ -448,12 +515,33 @@ void SSIT25(Int* JPAR, Real* CONST, Int* IERR) {
     ++iter;
   }
 
-  // Step 9: sorted results, the eigenvalues unshifted, X = XBAR Q.
+  // Step 9: sorted results, the eigenvalues unshifted, X = XBAR Q. Every vector is C-normalised
+  // from the projected C (x'C x = q'MT q), whichever projected problem gave it; one whose
+  // projected C is not positive (a massless direction) stays as it came, with warning 2 when it
+  // is among those wanted.
   SORT15(EST, QW, q, q, qArea, jp(29) < 0 ? -2 : 2, f);
   if (f < 0) return fail(-3, keldat);
+  SSI525(ta, MTM, MT, q, BUF, ms2, f);
+  if (f < 0) return fail(-5, subStep);
+  nonPositive = false;
+  for (Int i = 0; i < q; ++i) {
+    Real* x = QW + i * q;
+    Real cNorm = 0.0;
+    for (Int r = 0; r < q; ++r) {
+      Real row = 0.0;
+      for (Int c = 0; c < q; ++c) row += MT[r + c * q] * x[c];
+      cNorm += x[r] * row;
+    }
+    if (!(cNorm > 0.0) || !std::isfinite(cNorm)) {
+      if (i < jp(24)) nonPositive = true;
+      continue;
+    }
+    const Real scale = 1.0 / std::sqrt(cNorm);
+    for (Int r = 0; r < q; ++r) x[r] *= scale;
+  }
   SSI725(JPAR, QW, QM, EST, 2, jp(30) != 0 ? cs(8) : 0.0, XB, BUF, ms2, f);
   if (f < 0) return fail(-5, subStep);
-  for (Int p : {XB, YB, KTM, MTM, QM}) RESM03(ta, p);
+  for (Int p : {XB, YB, KTM, MTM, QM, FX}) RESM03(ta, p);
   if (shifted != 0) RESM03(ta, shifted);
   if (dhsFailed()) return fail(-1, "DHS-ERROR");
   jp(26) = nconv;

@@ -2,7 +2,10 @@
 // their C-normalised vectors, on out-of-core supermatrices. B (or the shifted B + sigma C) is
 // factorised once; every iteration costs one substitution with q right-hand sides, one product
 // by C and three products, and solves the q x q projected problem in /WORK/ (FALA14 or rsg). The
-// projected matrices are exchanged when the small problem cannot be solved as it stands.
+// projected matrices are exchanged when the small problem cannot be solved as it stands. The
+// iteration ends when the estimates have settled (SSI625) and each of the NOM wanted pairs has
+// a relative residual |B x - lambda C x| / (|lambda| |C x|) of at most 1e-8, formed without a
+// product by B from F X = Y Q; the vectors are then C-normalised from the projected C.
 // The sub-steps: SSI125 checks and defaults, SSI225 shift and factorisation, SSI325 start
 // vectors, SSI525 projected matrices into core, SSI625 convergence test, SSI725 new vectors and
 // the final results; SORT15 sorts eigenvalues with their vectors.
@@ -13,7 +16,7 @@ namespace pelmox {
 
 // Subspace iteration on the parameter block JPAR (40 words) and CONST (15) of the eigen solvers;
 // IERR the factorisation error record (21 words), word 1 the flag: 0; 1 fewer than JPAR(24)
-// pairs converged; 2 the vectors are B-normalised (exchanged problem with non-positive values);
+// pairs converged; 2 a wanted vector has no positive C-norm and is left as it came;
 // -1 data handling; -2 /WORK/ too small; -3 a supermatrix operation or FALA14 failed; -4 FALA14
 // broke down twice; -5 a sub-step failed (input checks included); -6 rsg failed twice; below
 // -1000 the factorisation's code. q pairs are stored (OM JPAR 12, FI JPAR 8), JPAR(26) the

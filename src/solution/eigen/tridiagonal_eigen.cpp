@@ -32,11 +32,20 @@ bool finiteMatrix(const Real* D, const Real* E, Int N) {
 
 Int STUR15(const Real* D, const Real* E, const Real* E2, Real EPSM, Real X, Int M1, Int M2) {
   const Real eps = DMCH00(4);
-  if (M1 <= 0 || M2 < M1 || std::abs(E2[M1 - 1]) > eps) return -1;
+  if (M1 <= 0 || M2 < M1) return -1;
+  // The rows must start a block: the link above row M1 is cut (E2 zero) or negligible against
+  // the diagonal entries beside it. A limit on E2 itself would cut every link of a matrix whose
+  // entries are small (the inverse problem's eigenvalues 1/omega^2).
+  if (M1 == 1 ? std::abs(E2[0]) > eps
+              : E2[M1 - 1] != 0.0 &&
+                    std::abs(E[M1 - 1]) > EPSM * (std::abs(D[M1 - 1]) + std::abs(D[M1 - 2])))
+    return -1;
   Int count = M1 - 1;
   Real u = 1.0;
   for (Int i = M1; i <= M2; ++i) {
-    const Real v = std::abs(u) < eps ? std::abs(E[i - 1]) / EPSM : E2[i - 1] / u;
+    // Only a pivot that is exactly zero is replaced: its sign decides the count, and a small
+    // pivot of a matrix of small entries is no zero.
+    const Real v = u == 0.0 ? std::abs(E[i - 1]) / EPSM : E2[i - 1] / u;
     u = D[i - 1] - X - v;
     if (u < 0.0) ++count;
   }
@@ -160,7 +169,6 @@ void TSTU25(Int N, Real& EPS1, const Real* D, const Real* E, Real* E2, Real BLOW
   if (N < 1) return fail(-1, {"     MATRIX ORDER (N) IS NON-POSITIVE:" + intField(N, 8)});
   if (!finiteMatrix(D, E, N))
     return fail(-1, {"     THE TRIDIAGONAL MATRIX HOLDS A VALUE THAT IS NOT FINITE"});
-  const Real eps = DMCH00(4);
   // 1-based views.
   auto d = [&](Int i) { return D[i - 1]; };
   auto e = [&](Int i) { return i <= N ? E[i - 1] : 0.0; };
@@ -188,7 +196,9 @@ void TSTU25(Int N, Real& EPS1, const Real* D, const Real* E, Real* E2, Real BLOW
   };
   for (Int p = 1; p <= N && M < total;) {
     Int q = p;
-    while (q < N && std::abs(e2(q + 1)) >= eps) ++q;
+    // Links negligible against their diagonal entries were cut above (E2 zero): a block ends
+    // there only, whatever the size of the matrix's entries.
+    while (q < N && e2(q + 1) != 0.0) ++q;
     Real xu = 0.0, x0 = 0.0;
     for (Int i = p; i <= q; ++i) {
       const Real s = (i == p ? 0.0 : std::abs(e(i))) + (i < N ? std::abs(e(i + 1)) : 0.0);
@@ -294,7 +304,7 @@ void TSTU25(Int N, Real& EPS1, const Real* D, const Real* E, Real* E2, Real BLOW
         u = d(i) - x1 - xm * v;
         if (i != q) v = e(i + 1);
       }
-      if (std::abs(u) < eps) u = eps3;
+      if (std::abs(u) < eps3) u = eps3;
       RV1[q - 1] = u;
       RV2[q - 1] = 0.0;
       RV3[q - 1] = 0.0;
@@ -322,7 +332,7 @@ void TSTU25(Int N, Real& EPS1, const Real* D, const Real* E, Real* E2, Real BLOW
         Real norm1 = 0.0;
         for (Int i = p; i <= q; ++i) norm1 += std::abs(v6(i));
         if (norm1 >= 1.0 || its == 5) break;
-        if (std::abs(norm1) > eps) {
+        if (norm1 > 0.0) {
           SCAL10(&v6(p), q - p + 1, 1, eps4 / norm1);
         } else {
           v6(s) = eps4;
@@ -331,7 +341,9 @@ void TSTU25(Int N, Real& EPS1, const Real* D, const Real* E, Real* E2, Real BLOW
         // Forward elimination on the new right-hand side.
         for (Int i = p + 1; i <= q; ++i) {
           u = v6(i);
-          if (std::abs(RV1[i - 2] - e(i)) <= eps) {
+          // Rows were exchanged exactly where the stored pivot is the link itself (no exchange
+          // leaves a pivot larger than the link in size).
+          if (RV1[i - 2] == e(i)) {
             u = v6(i - 1);
             v6(i - 1) = v6(i);
           }

@@ -11,7 +11,8 @@
 namespace pelmox {
 
 // M1 - 1 plus the number of eigenvalues of rows M1..M2 of T below X; -1 when M1 < 1, M2 < M1
-// or E2(M1) is not zero (the rows must start a block).
+// or the link E(M1) is neither cut nor negligible against D(M1 - 1) and D(M1) (the rows must
+// start a block).
 Int STUR15(const Real* D, const Real* E, const Real* E2, Real EPSM, Real X, Int M1, Int M2);
 
 // The selection of the eigenvalues of T (AD, AB, AB2): MM 0 all those in [BLOW, BHIGH), else MM
