@@ -185,6 +185,9 @@ TEST(PlacedSuperelements, CopiesGiveTheOnePieceStructureSeenFromTheirAxes) {
       ModelRun r;
       runPlaced(r, m.name, route);
       expectCompleted(r, where);
+      if (!route.empty()) {
+        EXPECT_TRUE(anyLineContains(r.mnt, "QFX_INIT Multifront equation solver initialized.")) << where;
+      }
       for (const auto& line : m.generated)
         EXPECT_TRUE(anyLineContains(r.mnt, " FOR " + line)) << where << ": no trans element for " << line;
       for (const auto& p : m.placements)
