@@ -1,10 +1,11 @@
 // Whole static runs of hierarchies whose subelements are placed by a GELMNT2 matrix A other than
 // the identity (x_sub = A·x_super, a trans element between the copy and its superelement),
 // beside the same structures in one piece, their coordinates turned (tests/models/
-// placed_superelements). Beams: BEAS, E = 2.0E11, I = 1.0E-5, A = 1.0E-2, two load cases.
+// placed_superelements). Beams: BEAS, E = 2.0E11, I = 1.0E-5, area 1.0E-2, two load cases.
 // - jacket: one leg of 8 beams (foot (4, 0, 0) clamped, kink (2, 1, 4) loaded in case 1, apex
 //   (0, 0, 8) retained and loaded in case 2, both with a moment) placed at 0, 90, 180 and 270
-//   degrees about z and mirrored in the plane y = 0, the five legs joined at the apex;
+//   degrees about z and mirrored in the planes y = 0 (diagonal A) and x = y (A swaps x and y),
+//   the six legs joined at the apex;
 // - quarter_turn and mirror: a clamped piece of 2 beams (x 0..2) and a loaded piece of 6 beams
 //   (x 2..8) placed by a quarter turn about x (A's columns (1,0,0), (0,0,-1), (0,1,0)) or by
 //   the mirror diag(-1, 1, 1);
@@ -123,14 +124,15 @@ struct Model {
 
 std::vector<Model> models() {
   const Matrix mirrorY = {{{1, 0, 0}, {0, -1, 0}, {0, 0, 1}}};
+  const Matrix swapXY = {{{0, 1, 0}, {1, 0, 0}, {0, 0, 1}}};
   const Matrix turnX = {{{1, 0, 0}, {0, 0, 1}, {0, -1, 0}}};
   const Matrix mirrorX = {{{-1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-  // Jacket: leg k has the one-piece nodes 8k + 1 .. 8k + 8 and the apex 41.
+  // Jacket: leg k has the one-piece nodes 8k + 1 .. 8k + 8 and the apex 49.
   std::vector<Placement> jacket;
-  const char* legFiles[] = {"R1H2.ZUU", "R1H8.ZUU", "R1H9.ZUU", "R1H10.ZUU", "R1H11.ZUU"};
-  for (int k = 0; k < 5; ++k)
-    jacket.push_back({legFiles[k], k < 4 ? quarterTurnsAboutZ(k) : mirrorY, range(8 * k + 1, 8)});
-  for (auto& leg : jacket) leg.nodes.push_back(41);
+  const char* legFiles[] = {"R1H2.ZUU", "R1H9.ZUU", "R1H10.ZUU", "R1H11.ZUU", "R1H12.ZUU", "R1H13.ZUU"};
+  for (int k = 0; k < 6; ++k)
+    jacket.push_back({legFiles[k], k < 4 ? quarterTurnsAboutZ(k) : k == 4 ? mirrorY : swapXY, range(8 * k + 1, 8)});
+  for (auto& leg : jacket) leg.nodes.push_back(49);
   // Three levels: arm k of tripod j, A = A_k·A_j, has the origin 1 and the nodes 9(3j + k) + 2
   // .. 9(3j + k) + 10 of the one piece.
   const Matrix tripod[] = {kIdentity, quarterTurnsAboutZ(1), {{{0, 0, 1}, {0, 1, 0}, {-1, 0, 0}}}};
@@ -141,7 +143,7 @@ std::vector<Model> models() {
     for (int k = 0; k < 3; ++k)
       arms.push_back({armFiles[3 * j + k], product(tripod[k], top[j]), range(9 * (3 * j + k) + 2, 9, {1})});
   return {
-      {"jacket", jacket, {"SUBELEMENT NO     2", "SUBELEMENT NO     5"}},
+      {"jacket", jacket, {"SUBELEMENT NO     2", "SUBELEMENT NO     5", "SUBELEMENT NO     6"}},
       {"quarter_turn", {{"R1H2.ZUU", kIdentity, {1, 2, 3}}, {"R2H5.ZUU", turnX, range(3, 7)}}, {"SUBELEMENT NO     2"}},
       {"mirror", {{"R1H2.ZUU", kIdentity, {1, 2, 3}}, {"R2H5.ZUU", mirrorX, range(3, 7)}}, {"SUBELEMENT NO     2"}},
       {"three_level", arms, {"SUBELEMENT NO     2", "SUBELEMENT NO     3"}},
@@ -170,7 +172,7 @@ void expectCompleted(const ModelRun& r, const std::string& where) {
 }
 
 // Every placement runs, by the default route and the multifrontal solver, and gives the
-// structure in one piece: four rotations and a mirror of one leg, a quarter turn and a mirror
+// structure in one piece: four rotations and two mirrors of one leg, a quarter turn and a mirror
 // of a 6-beam piece, and three levels of 9-beam arms whose middle level turns its own copies
 // again under a turned top.
 TEST(PlacedSuperelements, CopiesGiveTheOnePieceStructureSeenFromTheirAxes) {
