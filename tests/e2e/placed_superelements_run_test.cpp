@@ -25,6 +25,7 @@
 #include <map>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "e2e/run_support.hpp"
@@ -79,10 +80,20 @@ Results readResults(const RunFolder& folder, const std::string& file) {
   return out;
 }
 
+// The six values V of a node equal EXPECTED, single precision as stored: each component of a
+// turned vector is formed from the three of the other frame, so a component is bounded by 2^-24
+// of the sum of the magnitudes of its triple (translations or rotations) in both.
+void expectSameTriples(const std::array<double, 6>& v, const std::array<double, 6>& expected, const std::string& at) {
+  for (int triple = 0; triple < 2; ++triple) {
+    double magnitudes = 0;
+    for (int i = 3 * triple; i < 3 * triple + 3; ++i) magnitudes += std::fabs(v[i]) + std::fabs(expected[i]);
+    for (int i = 3 * triple; i < 3 * triple + 3; ++i)
+      EXPECT_NEAR(v[i], expected[i], std::ldexp(magnitudes, -24)) << at << " value " << i + 1;
+  }
+}
+
 // Every displacement and reaction of the copy P equals the one-piece model's at its node, seen
-// from the copy's axes. Both are single precision as stored: each component of a turned vector
-// is formed from the three of the other frame, so a component is bounded by 2^-24 of the sum of
-// the magnitudes of its triple (translations or rotations) in both results.
+// from the copy's axes.
 void expectPlacedResults(const Results& copy, const Results& whole, const Placement& p, const std::string& where) {
   const double sign = determinant(p.A);
   for (int ires = 1; ires <= 2; ++ires)
@@ -102,12 +113,7 @@ void expectPlacedResults(const Results& copy, const Results& whole, const Placem
         expected[i] += p.A[i][j] * twin->second[j];
         expected[3 + i] += sign * p.A[i][j] * twin->second[3 + j];
       }
-    for (int triple = 0; triple < 2; ++triple) {
-      double magnitudes = 0;
-      for (int i = 3 * triple; i < 3 * triple + 3; ++i) magnitudes += std::fabs(v[i]) + std::fabs(expected[i]);
-      for (int i = 3 * triple; i < 3 * triple + 3; ++i)
-        EXPECT_NEAR(v[i], expected[i], std::ldexp(magnitudes, -24)) << at << " value " << i + 1;
-    }
+    expectSameTriples(v, expected, at);
   }
 }
 
@@ -196,6 +202,33 @@ TEST(PlacedSuperelements, CopiesGiveTheOnePieceStructureSeenFromTheirAxes) {
         expectPlacedResults(readResults(r.folder, p.file), plain, p, where + " " + p.file);
     }
   }
+}
+
+// The placed 6-beam piece seen from its own axes is the tip of a cantilever of 8 m clamped at
+// its origin, along +x when turned about x and along -x when mirrored in x. Euler-Bernoulli
+// closed forms (exact at the nodes of beam elements; E = 2.0E11, I = 1.0E-5, G = E/2.6, J =
+// 2.0E-5): case 1 Fz = 600: DZ = PL³/3EI = 5.12E-2, RY = ∓PL²/2EI = ∓9.6E-3; case 2 Fy = 400
+// and Mx = 50: DY = QL³/3EI = 3.41333E-2, RZ = ±QL²/2EI = ±6.4E-3, RX = ML/GJ = 2.6E-4 (upper
+// signs along +x). So the copy's loads act in its own axes, and the mirror turns the sense of
+// the bending rotations but not that of the torsion about the mirrored axis.
+TEST(PlacedSuperelements, PlacedPieceTipsFollowBeamTheoryInTheirOwnAxes) {
+  constexpr double L = 8, EI = 2.0e11 * 1.0e-5, GJ = 2.0e11 / 2.6 * 2.0e-5;
+  for (const auto& [model, along] : {std::pair{"quarter_turn", 1.0}, std::pair{"mirror", -1.0}})
+    for (const std::string route : {"", "SOLM    1\n"}) {
+      const std::string where = std::string(model) + (route.empty() ? "" : " SOLM 1");
+      ModelRun r;
+      runPlaced(r, model, route);
+      expectCompleted(r, where);
+      const Results tip = readResults(r.folder, "R2H5.ZUU");
+      const std::array<double, 6> expected[] = {
+          {0, 0, 600 * L * L * L / (3 * EI), 0, -along * 600 * L * L / (2 * EI), 0},
+          {0, 400 * L * L * L / (3 * EI), 0, 50 * L / GJ, 0, along * 400 * L * L / (2 * EI)}};
+      for (int ires = 1; ires <= 2; ++ires) {
+        const auto hit = tip.find({"RVNODDIS", ires, 7});
+        ASSERT_NE(hit, tip.end()) << where << " case " << ires;
+        expectSameTriples(hit->second, expected[ires - 1], where + " tip, case " + std::to_string(ires));
+      }
+    }
 }
 
 }  // namespace
