@@ -81,25 +81,7 @@ void BM_TwoLevelFrameAgainstOnePiece(benchmark::State& state) {
   const fs::path root = fs::temp_directory_path() / ("pelmox-multi-level-bench-" + std::to_string(getpid()));
   writeModels(root);
   double one = 0, two = 0;
-  bool twoFirst = false;
-  for (auto _ : state) {
-    std::pair<double, int> a, b;
-    if (twoFirst) {
-      b = pelmox::bench::timedRunInCopy(root / "two", root / "run");
-      a = pelmox::bench::timedRunInCopy(root / "one", root / "run");
-    } else {
-      a = pelmox::bench::timedRunInCopy(root / "one", root / "run");
-      b = pelmox::bench::timedRunInCopy(root / "two", root / "run");
-    }
-    twoFirst = !twoFirst;
-    if (a.second != 0 || b.second != 0) {
-      state.SkipWithError("a run did not complete (exit status not 0)");
-      break;
-    }
-    one += a.first;
-    two += b.first;
-    state.SetIterationTime(a.first + b.first);
-  }
+  pelmox::bench::alternatedRuns(state, root, root / "one", root / "two", one, two);
   fs::remove_all(root);
   const double n = double(state.iterations());
   if (n > 0 && one > 0) {

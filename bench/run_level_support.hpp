@@ -1,6 +1,8 @@
 // Support of the run-level benchmarks: interface-file cards for the models they write, and a
-// whole pelmox run in the current process (a child the benchmark forked for it).
+// whole pelmox run in the current process (a child the benchmark forked for it), and two
+// models run in alternation.
 #pragma once
+#include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -127,6 +129,31 @@ inline std::pair<double, int> timedRunInCopy(const std::filesystem::path& model,
   waitpid(pid, &ws, 0);
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return {seconds, WIFEXITED(ws) ? WEXITSTATUS(ws) : 128};
+}
+
+// Wall seconds of two models run in alternation: every iteration of STATE runs A and B once
+// each (in fresh copies ROOT/run), B first on every second iteration so that neither gains from
+// the other's warm files; the sums of each. Stops with the state's error when a run does not
+// end with status 0 (the sums then hold the runs before).
+inline void alternatedRuns(benchmark::State& state, const std::filesystem::path& root,
+                           const std::filesystem::path& a, const std::filesystem::path& b,
+                           double& secondsA, double& secondsB) {
+  secondsA = secondsB = 0;
+  bool bFirst = false;
+  for (auto _ : state) {
+    std::pair<double, int> ra, rb;
+    if (bFirst) rb = timedRunInCopy(b, root / "run");
+    ra = timedRunInCopy(a, root / "run");
+    if (!bFirst) rb = timedRunInCopy(b, root / "run");
+    bFirst = !bFirst;
+    if (ra.second != 0 || rb.second != 0) {
+      state.SkipWithError("a run did not complete (exit status not 0)");
+      break;
+    }
+    secondsA += ra.first;
+    secondsB += rb.first;
+    state.SetIterationTime(ra.first + rb.first);
+  }
 }
 
 }  // namespace pelmox::bench

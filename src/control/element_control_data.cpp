@@ -88,9 +88,11 @@ void CDIN50(Int IELT, Int& IP, Int& IP2, Int& IP3) {
       return;
     }
     readIntoIwork(kMplcdArray, iworkWord(IP + mpcdWord::IPMPLC - 1), nmplcd, IP2);
-    const Int ipmpar = iworkWord(IP2 + mplcdSlot::IPMPAR - 1);
-    if (safe.IERR() >= 0 && nmplcd >= mplcdSlot::IPMPAR && ipmpar > 0)
-      readIntoIwork(kMparArray, ipmpar, nmpar, IP3);
+    const Int nse = iworkWord(IP + mpcdWord::NSE - 1);
+    const Int ipmpar = nmplcd >= mplcdSlot::IPMPAR ? mparPosition(nse, iworkWord(IP2 + mplcdSlot::IPMPAR - 1)) : 0;
+    if (safe.IERR() >= 0 && ipmpar > 0) readIntoIwork(kMparArray, ipmpar, nmpar, IP3);
+    if (nse < 0)
+      for (Int k = 0; k < nmpar; ++k) iworkWord(IP3 + k) = 0;
   }
   if (safe.IERR() < 0) {
     writeMessage(" *** DHS-Error detected by CDIN50 ***");
@@ -104,8 +106,19 @@ void PECD51(Int IELT, Int IP, Int IP2, Int IP3) {
   writeFromIwork(kMpcdArray, nmpcd * (IELT - 1) + 1, nmpcd, IP);
   const Int nmplcd = iworkWord(IP2 - 1), ipmplc = iworkWord(IP2 - 2);
   writeFromIwork(kMplcdArray, ipmplc, nmplcd, IP2);
-  const Int ipmpar = iworkWord(IP2 + mplcdSlot::IPMPAR - 1);
+  const Int ipmpar = mparPosition(iworkWord(IP + mpcdWord::NSE - 1), iworkWord(IP2 + mplcdSlot::IPMPAR - 1));
   if (ipmpar > 0) writeFromIwork(kMparArray, ipmpar, nmpar, IP3);
+}
+
+Int mparStart(Int IELT) {
+  if (IELT < 1 || safe.IERR() < 0) return 0;
+  const Int entry = safe.NMPCD() * (IELT - 1);
+  const Int nse = ICDR00(kMpcdArray, entry + mpcdWord::NSE);
+  const Int ipmplc = ICDR00(kMpcdArray, entry + mpcdWord::IPMPLC);
+  const Int nmplcd = ICDR00(kMpcdArray, entry + mpcdWord::NMPLCD);
+  if (safe.IERR() < 0 || ipmplc < 1 || nmplcd < mplcdSlot::IPMPAR) return 0;
+  const Int slot = ICDR00(kMplcdArray, ipmplc + mplcdSlot::IPMPAR - 1);
+  return safe.IERR() < 0 ? 0 : mparPosition(nse, slot);
 }
 
 namespace {

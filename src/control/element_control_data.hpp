@@ -45,6 +45,15 @@ inline constexpr Int MSETN = 14, MSFIG = 15, MPIGC = 16, MIGC = 17, MIGS = 18, M
                      MSET = 26, STATUS = 27, MGTT = 28, MPRP = 29, MLTT = 30;
 }  // namespace mplcdSlot
 
+// Position of the MPAR of an element type whose MPCD word 1 is NSE and whose MPLCD slot 13 is
+// SLOT13; 0 when it has none. A trans-element (NSE < 0) has no MPAR: its slot 13 holds the MDI
+// pointer of its transformation matrix, which is no position in array 13.
+constexpr Int mparPosition(Int NSE, Int SLOT13) { return NSE >= 0 && SLOT13 > 0 ? SLOT13 : 0; }
+
+// Position of the MPAR of element type IELT in array 13 (mparPosition of its records); 0 for
+// none, IELT below 1 or a failed read (IERR then stays negative).
+Int mparStart(Int IELT);
+
 // Word numbers of MPAR.
 namespace mparWord {
 inline constexpr Int NIG = 1, NIGSD = 2, NIGRD = 3, NIGT = 4, SELTYP = 5, IGT = 7, ILTG = 8,
@@ -64,11 +73,12 @@ Int FIAS00(Int IELT);
 // Copies MPCD, MPLCD and MPAR of IELT into IWORK: forward layout when 0 < IP < NIWORK-50 (MPCD
 // at IP, MPLCD at IP2 = IP+14, MPAR at IP3 = IP2+NMPLCD; the whole copy must end within
 // NIWORK), top layout when IP equals NIWORK (MPCD in the last 14 words, MPLCD below it, MPAR
-// below that). MPAR is copied only when MPLCD slot 13 is positive. A position that fits no
+// below that). MPAR is copied only when the type has one (mparPosition); a trans-element's copy
+// of it is zero. A position that fits no
 // layout sets IERR -5006; a failed read leaves IERR negative. Returns at once while IERR < 0.
 void CDIN50(Int IELT, Int& IP, Int& IP2, Int& IP3);
 // Writes a forward work copy back: MPCD to array 11, MPLCD (place and length from the MPCD
-// copy) to array 12, MPAR to array 13 at MPLCD slot 13.
+// copy) to array 12, MPAR to array 13 at MPLCD slot 13 (none for a trans-element).
 void PECD51(Int IELT, Int IP, Int IP2, Int IP3);
 
 // Word P of the element type's control array IA, MPLCD the position of the MPLCD work copy in

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
 #include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
@@ -18,7 +19,7 @@ bool SuperelementWords::read(Int ielt) {
   NSE = elementEntryWord(ielt, 1);
   NLT = elementEntryWord(ielt, 5);
   E = elementEntryWord(ielt, 13);
-  if (E > 0) IPMPAR = readMplcdSlot(E, 13);
+  if (E > 0) IPMPAR = mparPosition(NSE, readMplcdSlot(E, 13));
   if (IPMPAR > 0) NIG = ICDR00(13, IPMPAR);
   return safe.IERR() >= 0;
 }

@@ -45,7 +45,7 @@ std::array<Int, 8> setEntry(Int J) {
 Int entryWord(Int J, Int W) { return ICDR00(retrackArray::MPMARS, safe.NMPMAR() * (J - 1) + W); }
 
 Int mparWordOf(Int IELT, Int W) {
-  const Int p = elementSlot(IELT, mplcdSlot::IPMPAR);
+  const Int p = mparStart(IELT);
   return p > 0 ? ICDR00(kMparArray, p + W - 1) : 0;
 }
 

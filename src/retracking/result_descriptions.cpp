@@ -42,7 +42,7 @@ void PRER74(Int IELTS, Int IELT, Int& IERR) {
       writeMessage("     IERR =" + intField(IERR, 5));
     }
   };
-  const Int mpar = readMplcdSlot(mplcdStart(IELT), mplcdSlot::IPMPAR);
+  const Int mpar = mparStart(IELT);
   const Int NIG = mpar > 0 ? ICDR00(kMparArray, mpar + mparWord::NIG - 1) : 0;
   const Int NELEM = elementEntryWord(IELT, 1);
   if (safe.IERR() < 0) return finish(-1);

@@ -97,7 +97,7 @@ RowOutcome SplitRetrack::row(Int i, const MarsEntry& e, Int r, Int isub, Int mot
     nsub = 1;
   } else {
     if (element > 0) {
-      const Int ip36 = elementSlot(element, mplcdSlot::IPMPAR);
+      const Int ip36 = mparStart(element);
       if (ip36 > 0 && ICDR00(kMparArray, ip36 + 35) != 0) {
         lore71State.LASTQ = r;
         return RowOutcome::stop;

@@ -1,6 +1,7 @@
 // PKCT80, FCHK91 and GSCD80.
 #include "superelement/computation_status.hpp"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -187,8 +188,9 @@ void GSCD80(Int IELT, Int* IWA, Int NWA) {
   ip = entry[static_cast<std::size_t>(mpcdWord::IPMPLC - 1)];
   if (n > 0) NCDR01(kMplcdArray, ip, n, IWA + nmpcd);
   if (safe.IERR() < 0) return;
-  ip = n >= mplcdSlot::IPMPAR ? IWA[nmpcd + mplcdSlot::IPMPAR - 1] : 0;
+  ip = n >= mplcdSlot::IPMPAR ? mparPosition(IWA[mpcdWord::NSE - 1], IWA[nmpcd + mplcdSlot::IPMPAR - 1]) : 0;
   if (ip > 0) NCDR01(kMparArray, ip, safe.NMPAR(), IWA + nmpcd + n);
+  else std::fill(IWA + nmpcd + n, IWA + nmpcd + n + safe.NMPAR(), Int(0));
 }
 
 }  // namespace pelmox

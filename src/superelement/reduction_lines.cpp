@@ -89,7 +89,7 @@ bool SuperelementRecords::read(Int ielt) {
   mplcd.assign(static_cast<std::size_t>(n), 0);
   if (!rereadSlots()) return false;
   mpar.assign(static_cast<std::size_t>(safe.NMPAR()), 0);
-  ip = slot(mplcdSlot::IPMPAR);
+  ip = mparPosition(word(mpcdWord::NSE), slot(mplcdSlot::IPMPAR));
   if (ip > 0) NCDR01(kMparArray, ip, safe.NMPAR(), mpar.data());
   return safe.IERR() >= 0;
 }

@@ -36,7 +36,7 @@ constexpr Int kMdi = 41, kMa = 42, kScratch = 9;
 
 Int mdiType(Int ip) { return ip > 0 ? ICDR00(kMdi, ip + 2) : -1; }
 Int mparWordOf(Int ielt, Int w) {
-  const Int ip = elementSlot(ielt, mplcdSlot::IPMPAR);
+  const Int ip = mparStart(ielt);
   return ip > 0 ? ICDR00(kMparArray, ip + w - 1) : 0;
 }
 Int listWord(Int array, Int slotValue, Int k) {

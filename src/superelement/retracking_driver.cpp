@@ -177,7 +177,7 @@ void GORE71(Int IFR, Int ITNS, Int IPL, Int IPMAR, Int NROW, Int& IERR) {
       const Int mnsa = tableWord(ra::MNSA, r1, r);
       const Int element = maet != 0 ? maet : tableWord(ra::MAET, r1, m);
       if (element > 0) {
-        const Int ip36 = elementSlot(element, mplcdSlot::IPMPAR);
+        const Int ip36 = mparStart(element);
         if (ip36 > 0 && ICDR00(kMparArray, ip36 + 35) != 0) {
           skipRoot = r;
           continue;

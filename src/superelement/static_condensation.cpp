@@ -44,7 +44,7 @@ bool readRecords(Int IELT, ControlRecords& r) {
   NCDR01(kMplcdArray, ip, n, r.mplcd.data());
   if (safe.IERR() < 0) return false;
   r.mpar.assign(static_cast<std::size_t>(safe.NMPAR()), 0);
-  ip = r.slot(mplcdSlot::IPMPAR);
+  ip = mparPosition(r.mpcd[mpcdWord::NSE - 1], r.slot(mplcdSlot::IPMPAR));
   if (ip > 0) NCDR01(kMparArray, ip, safe.NMPAR(), r.mpar.data());
   return safe.IERR() >= 0;
 }

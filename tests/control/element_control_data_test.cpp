@@ -105,6 +105,36 @@ TEST_F(SuperelementControl, WorkCopyWithoutMparLeavesItsWordsAlone) {
   EXPECT_EQ(iworkWords(ip3, 36), std::vector<Int>(36, -7));
 }
 
+// A trans-element's MPLCD slot 13 holds the MDI pointer of its transformation matrix, a number
+// that means nothing in array 13: pointing past array 13's words, or at the MPAR of another
+// type. Its work copy holds a zero MPAR, the write-back leaves array 13 alone, and mparStart
+// finds none; an ordinary superelement's MPAR is found as before.
+TEST_F(SuperelementControl, TransElementsHaveNoMpar) {
+  createElementType(1, 7, 1, 2);
+  setMparWord(1, mparWord::NIF, 12);
+  createElementType(2, -7, 1, -1);
+  const Int mpar1 = slotOf(1, mplcdSlot::IPMPAR);
+  const std::vector<Int> before = arrayWords(kMparArray, mpar1, 36);
+  EXPECT_EQ(mparStart(1), mpar1);
+  for (const Int t : {IACD03(kMparArray, 0) + 500, mpar1}) {
+    setSlot(2, mplcdSlot::IPMPAR, t);
+    for (Int k = 0; k < 36; ++k) iworkWord(15 + kMplcdCreated + k) = -7;
+    Int ip = 1, ip2 = 0, ip3 = 0;
+    CDIN50(2, ip, ip2, ip3);
+    ASSERT_EQ(safe.IERR(), 0) << "T at " << t;
+    EXPECT_EQ(iworkWords(ip3, 36), std::vector<Int>(36, 0)) << "T at " << t;
+    EXPECT_EQ(iworkWord(ip2 + mplcdSlot::IPMPAR - 1), t);
+    for (Int k = 0; k < 36; ++k) iworkWord(ip3 + k) = 99;
+    PECD51(2, ip, ip2, ip3);
+    ASSERT_EQ(safe.IERR(), 0) << "T at " << t;
+    EXPECT_EQ(arrayWords(kMparArray, mpar1, 36), before) << "T at " << t;
+    EXPECT_EQ(slotOf(2, mplcdSlot::IPMPAR), t);
+    EXPECT_EQ(mparStart(2), 0) << "T at " << t;
+    EXPECT_EQ(safe.IERR(), 0) << "T at " << t;
+  }
+  EXPECT_EQ(mparStart(0), 0);
+}
+
 TEST_F(SuperelementControl, WorkCopyRefusesPositionsOutsideIwork) {
   createElementType(1, 7, 1, 2);
   // IP 0, the forward bound NIWORK-50, and IP 1800 whose MPAR would end above NIWORK (the

@@ -337,5 +337,37 @@ TEST_F(ReductionStep, TransElementIsTransformedOnce) {
   EXPECT_TRUE(anyEquals(iwLines(), "     KELDAT ELEMENT TYPE     1 IS NOT A TRANS-ELEMENT"));
 }
 
+// A trans element as the trans-element generation lays out its MPLCD: the kind 1, the counts
+// t = 8 and u = 0, so that T's MDI pointer lies at slot t + 3u + 5 = 13, where an ordinary
+// superelement keeps its MPAR. T's pointer lies beyond every word written in array 13 (as in
+// any model whose matrices outnumber its superelements); TRAN91 reads no MPAR through it and
+// transforms as with T anywhere else.
+TEST_F(ReductionStep, TransElementWhoseTransformationTakesTheMparSlot) {
+  const auto k = spdMatrix(5, 4);
+  createElementType(1, 5, 1, 1);
+  setMpcdWord(1, mpcdWord::IPMDIK, writeSupermatrix(4, {1, 3, 6}, {}, k));
+  createElementType(2, -5, 1, -1);
+  const Int written = IACD03(kMparArray, 0) - 1;
+  IACD03(kMdi, written + 100);  // matrices of other superelements in array 41 below T
+  const Int unity = IACD03(kMdi, 3);
+  ASSERT_GT(unity, written + 36) << "T lies past array 13's words";
+  putWord(kMdi, unity + 2, 1);
+  setSlot(2, 1, 1);
+  setSlot(2, 2, 8);
+  setSlot(2, 3, 0);
+  setSlot(2, mplcdSlot::IPMPAR, unity);
+  safe.lastElementNumber() = 2;
+  const auto red = segment({-1, 0, 0, 0, 0, 0, 0});
+  const std::vector<Int> none = {0, 0, 0};
+  Int e = 9;
+  TRAN91(2, red.data(), none.data(), none.data(), e);
+  ASSERT_EQ(e, 0);
+  EXPECT_EQ(safe.IERR(), 0);
+  EXPECT_EQ(readSupermatrix(mpcdWordOf(2, mpcdWord::IPMDIK)), k) << "T is the unity matrix";
+  EXPECT_EQ(slotOf(2, 7), -1);
+  EXPECT_EQ(slotOf(2, mplcdSlot::IPMPAR), unity) << "the mark is written beside T, T stays";
+  EXPECT_FALSE(anyContains(iwLines(), "Attempt to read outside written data"));
+}
+
 }  // namespace
 }  // namespace pelmox::testing

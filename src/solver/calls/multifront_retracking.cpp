@@ -56,7 +56,7 @@ Int rectangularColumns(Int ipmdi) {
   return ICDR00(kMdiArray, ipmdi + 8 + nrp + ncp) - 1;
 }
 Int mparOf(Int ielt, Int w) {
-  const Int ip = slotWord(ielt, mplcdSlot::IPMPAR);
+  const Int ip = mparStart(ielt);
   return ip > 0 ? ICDR00(kMparArray, ip + w - 1) : 0;
 }
 
