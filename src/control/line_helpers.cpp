@@ -45,6 +45,8 @@ void writeUnitLine(Int unit, std::string_view text) {
   writeLine(static_cast<int>(unit), trimmedRight(text));
 }
 
+void writeWholeLine(Int unit, std::string_view text) { writeLine(static_cast<int>(unit), text); }
+
 void writeBlankLines(Int unit, int n) {
   for (int i = 0; i < n; ++i) writeLine(static_cast<int>(unit), "");
 }

@@ -26,6 +26,9 @@ bool isBlankText(std::string_view text);
 
 // Writes TEXT, without its trailing blanks, as one line on UNIT.
 void writeUnitLine(Int unit, std::string_view text);
+// Writes TEXT as one line on UNIT as it is, trailing blanks included: a line whose format fixes
+// its width (the title and key of a Harwell-Boeing file).
+void writeWholeLine(Int unit, std::string_view text);
 // Writes N empty lines on UNIT.
 void writeBlankLines(Int unit, int n);
 // Writes TEXT as one line on the message unit IW of /SAFE/ (the maintenance file).

@@ -164,7 +164,7 @@ Int userNumber(Int IELT, Int ISE) {
 
 }  // namespace
 
-void volumeLoadWarning(Int IELT, Int ISE) { countVolumeLoadWarning(userNumber(IELT, ISE)); }
+void volumeLoadWarning(Int IELT, Int ISE) { countVolumeLoadWarning(IELT, userNumber(IELT, ISE)); }
 
 namespace {
 
@@ -667,7 +667,7 @@ ElementLoadRoutine builtRoutine(std::string_view NAME) {
 
 void LITR80(ElementLoadCall& call, Int& IERR) {
   IERR = 0;
-  countTransitionTemperatureWarning(userNumber(call.IELT, call.ISE));
+  countTransitionTemperatureWarning(call.IELT, userNumber(call.IELT, call.ISE));
 }
 
 void ELTU80(Int IELT, Int ISE, Int IFILE, Int NNOD, const Int* NODES, const Real* X,

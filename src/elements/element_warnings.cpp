@@ -2,10 +2,13 @@
 // to the print file; both read the counter of their number.
 #include "elements/element_warnings.hpp"
 
+#include <cstdlib>
 #include <string>
 
 #include "control/line_helpers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "model/subelement_data.hpp"
 #include "results/data_group_table.hpp"
 #include "shell/print_module.hpp"
 
@@ -96,8 +99,37 @@ void CWAR80(Int IWARN, std::span<const Int> IVAL, Int IWR, Int& IERR) {
 }
 
 namespace {
-// Counts warning IWARN of element IEX and prints its line TEXT for the first 20.
-void countNotApplied(Int IWARN, Int IEX, std::string_view TEXT) {
+
+// Notes that the run went on without load KIND of element IEX of superelement IELT: one line
+// per kind and superelement type on the run's list of what it went on without, which counts
+// the elements (the list's line is the count's only record) and names the first. The run then
+// ends as one with errors.
+void noteDroppedLoad(std::string_view KIND, Int IELT, Int IEX) {
+  std::string head = std::string(KIND) + " OF SUPERELEMENT TYPE";
+  Int type = 0, level = 0;
+  const Int flag = safe.IERR();
+  head += topology::iasEntry(IELT, type, level) ? intField(type, 6) : std::string("     ?");
+  if (safe.IERR() > 0) safe.IERR() = flag;
+  head += " ON";
+  constexpr std::size_t kCountWidth = 8;
+  auto line = [&](Int count, Int first) {
+    return head + intField(count, kCountWidth) + " ELEMENTS, FIRST ELEMENT NO." + intField(first, 8);
+  };
+  for (std::string& listed : runLog.wentOnWithout) {
+    if (!listed.starts_with(head) || listed.size() < head.size() + kCountWidth) continue;
+    const Int count = std::strtoll(listed.substr(head.size(), kCountWidth).c_str(), nullptr, 10);
+    const Int first = std::strtoll(listed.substr(listed.size() - 8).c_str(), nullptr, 10);
+    listed = line(count + 1, first);
+    return;
+  }
+  noteRunWentOnWithout(line(1, IEX));
+  runLog.errorWentOn = true;
+}
+
+// Counts warning IWARN of element IEX of superelement IELT, prints its line TEXT for the first
+// 20 and notes the load it drops (KIND) for the run's end.
+void countNotApplied(Int IWARN, Int IELT, Int IEX, std::string_view KIND, std::string_view TEXT) {
+  noteDroppedLoad(KIND, IELT, IEX);
   const Int count = ++warningCounters.WARNCT[static_cast<std::size_t>(IWARN - 1)];
   if (count > kPrintLimit) return;
   CHGLIN(1);
@@ -106,12 +138,13 @@ void countNotApplied(Int IWARN, Int IEX, std::string_view TEXT) {
 }
 }  // namespace
 
-void countVolumeLoadWarning(Int IEX) {
-  countNotApplied(kVolumeLoadWarning, IEX, " has volume loads (BEUVLO) that are not applied.");
+void countVolumeLoadWarning(Int IELT, Int IEX) {
+  countNotApplied(kVolumeLoadWarning, IELT, IEX, "VOLUME LOADS (BEUVLO)",
+                  " has volume loads (BEUVLO) that are not applied.");
 }
 
-void countTransitionTemperatureWarning(Int IEX) {
-  countNotApplied(kTransitionTemperatureWarning, IEX,
+void countTransitionTemperatureWarning(Int IELT, Int IEX) {
+  countNotApplied(kTransitionTemperatureWarning, IELT, IEX, "TEMPERATURE LOADS (BEISTE)",
                   " has temperature loads (BEISTE) that are not applied.");
 }
 

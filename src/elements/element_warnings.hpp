@@ -28,14 +28,17 @@ void RWAR80();
 // illegal number (counters unchanged).
 // The warning number of an element whose family does not apply its volume loads (BEUVLO).
 constexpr Int kVolumeLoadWarning = 23;
-// Counts that warning for the element of user number IEX and, for the first 20, prints on the
-// print file " *** WARNING Element no." IEX " has volume loads (BEUVLO) that are not applied."
-void countVolumeLoadWarning(Int IEX);
+// Counts that warning for the element of user number IEX of superelement IELT and, for the first
+// 20, prints on the print file " *** WARNING Element no." IEX " has volume loads (BEUVLO) that
+// are not applied."; the run goes on without them, listed at its end by superelement type
+// (noteRunWentOnWithout), and ends as one with errors.
+void countVolumeLoadWarning(Int IELT, Int IEX);
 // The warning number of a transition solid whose temperature loads (BEISTE) give no vectors.
 constexpr Int kTransitionTemperatureWarning = 24;
-// Counts it for the element of user number IEX and, for the first 20, prints " *** WARNING
-// Element no." IEX " has temperature loads (BEISTE) that are not applied."
-void countTransitionTemperatureWarning(Int IEX);
+// Counts it for the element of user number IEX of superelement IELT and, for the first 20,
+// prints " *** WARNING Element no." IEX " has temperature loads (BEISTE) that are not
+// applied."; listed and ending the run as the volume loads' warning does.
+void countTransitionTemperatureWarning(Int IELT, Int IEX);
 
 void CWAR80(Int IWARN, std::span<const Int> IVAL, Int IWR, Int& IERR);
 // Prints the long text of warning IWARN on the print file for element IVAL(1) (load case

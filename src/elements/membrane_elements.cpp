@@ -14,6 +14,7 @@
 #include "control/command_lookups.hpp"
 #include "control/control_matrix_print.hpp"
 #include "control/line_helpers.hpp"
+#include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "datahandling/work_arrays.hpp"
@@ -34,6 +35,7 @@
 #include "elements/zorvu/membrane_triangle.hpp"
 #include "elements/zorvu/membrane_triangle6.hpp"
 #include "loads/load_record_walk.hpp"
+#include "matrix/supermatrix_prints.hpp"
 #include "matrix/incore_products.hpp"
 #include "shell/print_module.hpp"
 
@@ -404,6 +406,15 @@ void membraneDriver(const MembraneFamily& f, Int IELT, Int ISE, const Int* LCTR,
       return fail(r);
     ALLK83(element, block, N, IFILE, iwork, work + kBlockRoom, e);
     if (e < 0) return fail(-7);
+    // ILST above trace level 4: the stiffness supermatrix as stored (its descriptor is word 6 of
+    // the basic element's entry). The print works in WORK and IWORK, which hold nothing needed
+    // after the store.
+    if (f.family == Family::ILST && trace > 4) {
+      const Int mdi = ICDR00(11, safe.NMPCD() * (element - 1) + 6);
+      if (safe.IERR() < 0) return fail(-1);
+      PRSM05(41, mdi, 3);
+      if (safe.IERR() < 0) return fail(-1);
+    }
   }
 
   // Mass.

@@ -16,7 +16,9 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
+#include "matrix/supermatrix_zeroing.hpp"
 #include "retracking/displacement_recovery.hpp"
 #include "retracking/node_vector_table.hpp"
 #include "shell/print_module.hpp"
@@ -66,11 +68,27 @@ void WNOD67(Int IELT, Int KEY, Int ILOHI, Int IPXSOL, const Int* IPLSPL, Int IPL
     auto treated = [&](Int q) { return PDVA == 0 || PDVA == q; };
     const Int E = mplcdStart(IELT);
     if (safe.IERR() < 0) return -1;
+    // Step 3: solution rows of a superelement with generalised freedoms hold those first and
+    // then the nodal ones, partitioned as the columns of its generalised matrix (slot 155) and
+    // of its first nodal matrix (slot 107; 117 or 170 when that is missing): the response is
+    // the window of the nodal row blocks.
+    Int J = IPXSOL;
     if (readMpcdWord(E, 21) > 0) {
-      // Solution rows that carry generalised freedoms behind the nodal ones are not split here.
-      writeMessage(" *** WARNING FROM WNOD67");
-      writeMessage("     NODAL RESPONSE PRINT IS NOT AVAILABLE FOR GENERALISED FREEDOMS");
-      return 1;
+      Int first = readMplcdSlot(E, 107);
+      if (first == 0) first = readMplcdSlot(E, 117);
+      if (first == 0) first = readMplcdSlot(E, 170);
+      const Int generalised = readMplcdSlot(E, 155);
+      if (safe.IERR() < 0 || first < 1 || generalised < 1) return -1;
+      const Int pattern1 = MPAR03(41, first, 41, generalised, 41, 42, 5, 1);
+      const Int pattern2 = pattern1 > 0 ? MPAR03(41, generalised, 41, first, 41, 42, 5, 1) : 0;
+      if (pattern1 < 1 || pattern2 < 1 || safe.IERR() < 0) return -1;
+      Int part1 = 0;
+      PART21(41, pattern1, 41, IPXSOL, 41, part1, 42, 1, f);
+      if (f < 0) return -2;
+      const Int NB1 = ICDR00(41, part1 + 5);
+      if (safe.IERR() < 0) return -1;
+      PART21(41, pattern2, 41, IPXSOL, 41, J, 42, NB1 + 1, f);
+      if (f < 0) return -3;
     }
     F = ICDR00(58, 36);
     NDOF = recoveredVectorLength(IELT);
@@ -80,7 +98,7 @@ void WNOD67(Int IELT, Int KEY, Int ILOHI, Int IPXSOL, const Int* IPLSPL, Int IPL
     for (Int q = 1; q <= 3; ++q) {
       if (!treated(q)) continue;
       const std::size_t k = static_cast<std::size_t>(q - 1);
-      const Int Y = newProduct(IPXSOL, IPLSPL[k], F, f);
+      const Int Y = newProduct(J, IPLSPL[k], F, f);
       if (Y < 1) return -2;
       made.push_back(Y);
       Int L = 0;

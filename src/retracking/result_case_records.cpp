@@ -24,6 +24,7 @@
 #include "matrix/supermatrix_control.hpp"
 #include "model/datagen_prints.hpp"
 #include "results/record_access.hpp"
+#include "results/sibling_entries.hpp"
 #include "retracking/nonlinear_stubs.hpp"
 #include "retracking/result_type.hpp"
 #include "superelement/retrack_store.hpp"
@@ -237,9 +238,19 @@ void NLRC74(Int IMPMAR, Int IELTS, Int IPLOAD, Int IPMRES, Int& IRES, Int& IERR)
   if (IPLOAD < 1) return fail(-5);
   const Int steps = ICDR00(61, IPLOAD);
   if (safe.IERR() < 0) return fail(-1);
-  // The nonlinear program's own results exist only in that program; here its interface
-  // routines are entries that fail, and the records carry the step's fixed words alone.
-  if (kind == 2 && dir[1] > 0) return fail(-2);
+  // The nonlinear program's own results exist only in that program: its interface routines
+  // (the save, the reading from the control data, the output and the fetch) are entered in
+  // their order, each says so on IW, and any that fails ends the set with -2.
+  if (kind == 2 && dir[1] > 0) {
+    Int w[18] = {IMPMAR, IELTS, IPLOAD, IPMRES, IRES, dir[0], dir[1], dir[2], steps};
+    Int saved = 0, read = 0, fetched = 0;
+    CONSAV(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13],
+           w[14], w[15], w[16], w[17], saved);
+    CONFCD(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], read);
+    OUT(w[0], w[1], w[2], w[3]);
+    FROMCD(w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], fetched);
+    if (saved < 0 || read < 0 || fetched < 0) return fail(-2);
+  }
   for (Int k = IRES + 1; k <= steps; ++k) {
     ++IRES;
     const Int stepFlag = ICDR00(61, IPLOAD + k);

@@ -116,7 +116,7 @@ void HWBO74(const Int* MACD, Int& ISETYP, Int IHREF, Int& IERR) {
                                  72);
       title.replace(49, 5, intField(ISETYP, 5));
       title.replace(65, 5, intField(IHREF, 5));
-      writeUnitLine(kUnit, title + key);
+      writeWholeLine(kUnit, title + key);
       Int istat = 0;
       HWBO52(IELT, -pointer, kUnit, KIND, key, istat);
       CLOSUN(kUnit, status);

@@ -155,7 +155,7 @@ void HWBO91(Int IELT, Int ISETYP, Int LEVEL, Int IHBTYP, Int& IERR) {
       writeMessage("FILE NAME: " + prefix + name + f.extension);
       return false;
     }
-    writeUnitLine(f.unit, padded(title(f), 72) + padded(key, 8));
+    writeWholeLine(f.unit, padded(title(f), 72) + padded(key, 8));
     return true;
   };
   // Closes FILE (deleting it when DROP); with ANNOUNCE and V2 > 0 names it on the print file.

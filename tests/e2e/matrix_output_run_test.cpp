@@ -344,30 +344,68 @@ TEST(MatrixOutputRun, ElementalPatternOfThreeBeams) {
   EXPECT_EQ(ids[3], "       2       3       4");  // the beams' entries in the element table
 }
 
-// The same stiffness read by scipy's reader when it is installed.
+// The stiffness blocks read by an independent reader, scipy's Harwell-Boeing reader of the
+// system's python3 (Debian's python3-scipy, which scripts/setup installs). The files' first line
+// must hold the 72-character title and the 8-character key whole, blank key included. scipy
+// 1.10.1 reads the unsymmetric type alone and knows no scale factor in a format, so it is handed
+// each file with the type letter U in place of S (Kii, the stored lower triangle) or R (Kis,
+// square here) and the value format without its 1P (which does not change what an E field with
+// its exponent reads); every other character is read as written. The values read are the closed forms of one beam of L = 1: Kii its free-end block,
+// Kis the coupling of the free end to the clamped one (EA/L, 12EI/L^3, 6EI/L^2, GJ/L, 2EI/L).
+// Without scipy the test skips, except in CI (CI=true), where a missing reader fails it.
 TEST(MatrixOutputRun, ScipyReadsTheStiffness) {
-  if (std::system("python3 -c 'import scipy.io' >/dev/null 2>&1") != 0)
+  const char* python = "/usr/bin/python3";
+  if (std::system((std::string(python) + " -c 'import scipy.io' >/dev/null 2>&1").c_str()) != 0) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true") {
+      FAIL() << python << " with scipy is missing in CI: scripts/setup installs python3-scipy";
+    }
     GTEST_SKIP() << "python3-scipy is not installed: the independent reader's leg is skipped";
+  }
   RunFolder run;
   run.copyModel("matrix_file/one_beam");
   run.write("PELMOX.INP", "HEAD One beam\nCMAS    0    1\nITOP    1\nRETR    3    3\nIDTY    1\n"
                           "MOUT   10    1    1\nZ\n");
   ASSERT_EQ(runPelmox(run, {}, {}, 120).status, 0);
-  const std::string script =
-      "import scipy.io,sys;m=scipy.io.hb_read(sys.argv[1]).toarray();"
-      "print(' '.join(repr(float(v)) for v in m.flatten()))";
-  const std::string out = (run.path() / "scipy.txt").string();
-  ASSERT_EQ(std::system(("python3 -c \"" + script + "\" " + (run.path() / "Kii1.mtx").string() +
-                         " > " + out).c_str()),
-            0);
-  std::istringstream in(run.text("scipy.txt"));
-  std::vector<double> a;
-  for (double v; in >> v;) a.push_back(v);
-  ASSERT_EQ(a.size(), 36u);
-  const auto k = freeEnd(1.0);
-  // scipy gives the stored triangle; the other is checked by symmetry of the closed form.
-  for (int i = 0; i < 6; ++i)
-    for (int j = 0; j <= i; ++j) EXPECT_NEAR(a[std::size_t(i * 6 + j)], k[std::size_t(i * 6 + j)], 2e-4);
+  run.write("read.py",
+            "import scipy.io, sys\n"
+            "lines = open(sys.argv[1]).read().split('\\n')\n"
+            "lines[2] = lines[2][0] + 'U' + lines[2][2:]\n"
+            "lines[3] = lines[3][:32] + lines[3][32:52].replace('(1P,', '(').ljust(20) + lines[3][52:]\n"
+            "open(sys.argv[2], 'w').write('\\n'.join(lines))\n"
+            "m = scipy.io.hb_read(sys.argv[2]).toarray()\n"
+            "print(' '.join(repr(float(v)) for v in m.flatten()))\n");
+  const double E = 2.0e11, I = 1.0e-5, ea = E * 1.0e-2, b = 12 * E * I, m = 6 * E * I,
+               gj = E / 2.6 * 2.0e-5, r = 2 * E * I;
+  // Kis row-major: rows the free end's freedoms, columns the clamped end's.
+  const std::vector<double> kis = {-ea, 0, 0, 0, 0, 0,  0, -b, 0, 0, 0, -m,  0, 0, -b, 0, m, 0,
+                                   0, 0, 0, -gj, 0, 0,  0, 0, -m, 0, r, 0,   0, m, 0, 0, 0, r};
+  const auto kii = freeEnd(1.0);
+  struct Case {
+    const char* file;
+    bool lowerOnly;
+    const std::vector<double>& want;
+  };
+  for (const Case& c : {Case{"Kii1.mtx", true, kii}, Case{"Kis1.mtx", false, kis}}) {
+    const auto lines = run.lines(c.file);
+    ASSERT_FALSE(lines.empty()) << c.file;
+    EXPECT_EQ(lines[0].size(), 80u) << c.file << " [" << lines[0] << "]";
+    const std::string out = (run.path() / "scipy.txt").string();
+    const int status = std::system((std::string(python) + " " + (run.path() / "read.py").string() + " " +
+                                    (run.path() / c.file).string() + " " + (run.path() / "u.mtx").string() +
+                                    " > " + out + " 2>&1").c_str());
+    ASSERT_EQ(status, 0) << c.file << ": " << run.text("scipy.txt");
+    std::istringstream in(run.text("scipy.txt"));
+    std::vector<double> a;
+    for (double v; in >> v;) a.push_back(v);
+    ASSERT_EQ(a.size(), 36u) << c.file << ": " << run.text("scipy.txt");
+    // Values of 15 digits; a symmetric file holds its lower triangle, zeros above it.
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j) {
+        const double want = c.lowerOnly && j > i ? 0.0 : c.want[std::size_t(i * 6 + j)];
+        EXPECT_NEAR(a[std::size_t(i * 6 + j)], want, 1e-13 * 2.0e9) << c.file << " " << i << "," << j;
+      }
+  }
 }
 
 }  // namespace

@@ -456,15 +456,15 @@ TEST_F(CurvedShellLoadKernel, KeptLayerShapeGivesTheLoadVectorsBitForBit) {
                            Tgot.data(), codeGot, c.rule, c.ngp2, 1, 0, 1, 0, kIwUnit, 0, ierrGot);
     expectSameCall({ierrGot, codeGot, got, Tgot}, {ierrWant, codeWant, want, Twant}, kept.formed);
   }
-  // The kept shape is what the next call on the same inputs integrates with: changed weights
-  // in it show in the vector.
+  // The kept shape is what the next call on the same inputs integrates with: a changed kernel
+  // matrix in it shows in the vector.
   const Int itype[4] = {0, 1, 0, 0}, isl[6] = {0, 1, 0, 0, 0, 0};
   std::vector<Real> q(8, 1000.0), P(40), T(72);
   Int code = 0, ierr = 9;
   curvedShellLoadVectors(kept, false, P.data(), q.data(), itype, isl, sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), T.data(),
                          code, 2, 2, 1, 0, 1, 0, kIwUnit, 0, ierr);
   ASSERT_EQ(ierr, 0);
-  for (Real& w : kept.weight) w = 0.0;
+  for (Real& w : kept.matrices.PRSM) w = 0.0;
   curvedShellLoadVectors(kept, false, P.data(), q.data(), itype, isl, sq.x.data(), sq.y.data(), sq.z.data(), sq.th.data(), T.data(),
                          code, 2, 2, 1, 0, 1, 0, kIwUnit, 0, ierr);
   for (Real v : P) EXPECT_EQ(v, 0.0);

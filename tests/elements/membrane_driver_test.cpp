@@ -221,6 +221,30 @@ TEST_F(MembraneDriver, MassTotalsAndDiagonalForms) {
   }
 }
 
+// Above trace level 4 (IPSW08) ILST alone prints its stiffness supermatrix as stored: the
+// descriptor's file line and its blocks on the maintenance unit; the other members do not.
+TEST_F(MembraneDriver, IlstPrintsItsStoredStiffnessAboveTraceLevelFour) {
+  for (const Int level : {4, 5}) {
+    for (const auto& f : families()) {
+      SCOPED_TRACE(std::string(f.name) + " level " + std::to_string(level));
+      resetWarningCounters();
+      propertyIndex.clear();
+      layout(f.nodes, 0.1);
+      const auto before = iwLines().size();
+      safe.IPSW08() = level;
+      const Int flag = run(f, {-1, 0, 0, 0});
+      safe.IPSW08() = 0;
+      ASSERT_EQ(flag, 0);
+      const auto all = iwLines();
+      const std::vector<std::string> iw(all.begin() + static_cast<std::ptrdiff_t>(before), all.end());
+      const bool printed = f.eltyp == 6 && level > 4;
+      EXPECT_EQ(anyContains(iw, "     IDENTIFICATION OF THE SUBMATRIX   :    ROW:   1   COLUMN:   1"), printed);
+      EXPECT_EQ(anyContains(iw, "     FILE NUMBER                :"), printed);
+      EXPECT_FALSE(stored(6, 3 * static_cast<Int>(f.nodes.size()), 1).empty()) << "the stiffness is stored";
+    }
+  }
+}
+
 TEST_F(MembraneDriver, WarningsAndRefusals) {
   const Family& csta = families()[0];
   const Family& lqua = families()[3];

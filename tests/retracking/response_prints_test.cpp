@@ -370,5 +370,56 @@ TEST_F(NodalResponsePrint, TablesOfTheListedNodes) {
   }
 }
 
+// A superelement with two generalised freedoms: its solution rows hold those first (one row
+// block, the columns of its generalised matrix in slot 155) and the six nodal freedoms after
+// them (three row blocks, the columns of its nodal matrix in slot 107). The responses that the
+// recovery gets are the nodal rows alone times the selections (a dense product of the same
+// rows), and the node's table is printed.
+TEST_F(NodalResponsePrint, GeneralisedFreedomsArePrintedFromTheNodalRows) {
+  calls.clear();
+  vectorsPerCall = 2;
+  const Int key = history(0, {20});
+  std::vector<Real> a(8 * 6);
+  for (Int j = 0; j < 6; ++j)
+    for (Int i = 0; i < 8; ++i) a[static_cast<std::size_t>(i + 8 * j)] = static_cast<Real>(i + 1) + 10.0 * static_cast<Real>(j + 1);
+  solution = matrix(8, 6, a);
+  set(13, IPMPAR + 20, 2);  // MPCD word 21: two generalised freedoms
+  setSlot(155, matrix(2, 2, {1, 0, 0, 1}));
+  setSlot(107, matrix(6, 6, std::vector<Real>(36, 1.0)));
+  // The responses as the recovery gets them (WNOD67 releases them before it returns).
+  struct Response {
+    Int rows = 0, cols = 0;
+    std::vector<Real> values;
+  };
+  std::vector<Response> responses;
+  const auto recovery = responseVectorRecovery;
+  responseVectorRecovery = [&](Int* MACD, Int IFILE, Int& IPROUT, Int& NRH, Int& IERR) {
+    Response r;
+    r.values = dense(MACD[3], r.rows, r.cols);
+    responses.push_back(r);
+    recovery(MACD, IFILE, IPROUT, NRH, IERR);
+  };
+  Int ierr = 9;
+  WNOD67(IELT, key, 1, solution, selections, 0, ierr);
+  EXPECT_EQ(ierr, 0);
+  responseVectorRecovery = recovery;
+  ASSERT_EQ(responses.size(), 3u);
+  EXPECT_TRUE(linesWith(" *** WARNING FROM WNOD67").empty());
+  EXPECT_EQ(linesWith("  LOHI  ID     1").size(), 3u) << "node 20's three tables";
+  for (std::size_t q = 0; q < 3; ++q) {
+    Int srows = 0, scols = 0;
+    const auto& y = responses[q].values;
+    const auto sel = dense(selections[q], srows, scols);
+    ASSERT_EQ(responses[q].rows, 6) << "the nodal rows";
+    ASSERT_EQ(responses[q].cols, 2);
+    for (Int t = 0; t < 2; ++t)
+      for (Int i = 0; i < 6; ++i) {
+        Real want = 0.0;
+        for (Int c = 0; c < 6; ++c) want += a[static_cast<std::size_t>(2 + i + 8 * c)] * sel[static_cast<std::size_t>(c + 6 * t)];
+        EXPECT_EQ(y[static_cast<std::size_t>(i + 6 * t)], want) << "quantity " << q + 1 << " row " << i + 1 << " time " << t + 1;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::testing

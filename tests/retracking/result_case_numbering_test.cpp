@@ -12,6 +12,7 @@
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "control/element_control_data.hpp"
+#include "control/program_parameters.hpp"
 #include "retracking/result_case_records.hpp"
 #include "retracking/result_type.hpp"
 #include "retracking/retracking_results_fixture.hpp"
@@ -152,6 +153,39 @@ TEST_F(ResultCaseNumbering, EigenvalueSetWithModalLoadFactors) {
   EXPECT_EQ(record("RDMLFACT", {3}), (std::vector<Real4>{9, 3, 6, 31, 32, 33, 34, 35, 36}));
   EXPECT_TRUE(hasTable("RVNODREA")) << "node with specified freedoms";
   EXPECT_TRUE(hasTable("RSUMREAC"));
+}
+
+// A nonlinear set whose results the sibling nonlinear program stored (program kind 2, its data
+// directory in words 46-48 of array 56): its four interface entries are entered in order, each
+// saying so on the maintenance unit, and the set ends with -2, no result case numbered. Under
+// any other program kind none is entered and the steps are numbered.
+TEST_F(ResultCaseNumbering, NonlinearSetEntersTheSiblingProgramsEntries) {
+  const char* entries[] = {"CONSAV", "CONFCD", "OUT", "FROMCD"};
+  for (const Int kind : {2, 0}) {
+    TearDown();
+    SetUp();
+    top(3, 0);
+    programParameterBlock.IPROG = kind;
+    put(56, 46, {2, store({2.0, 7.0}), 2});
+    put(61, 1, {1, 0});  // one step of one result case (a nonlinear set's list holds one)
+    const Int j = setEntry(1, 3, 1, 25, 1);
+    Int ires = 0, ierr = 9;
+    NLRC74(j, 1, 1, entryWord(j, 8) > 0 ? entryWord(j, 8) : 1, ires, ierr);
+    for (const char* e : entries) {
+      const std::string line = std::string(" *** DUMMY KORMIN ROUTINE ENTERED !!! ") + e + " ***";
+      EXPECT_EQ(maintenanceHas(line), kind == 2) << "kind " << kind << ": " << line;
+    }
+    if (kind == 2) {
+      EXPECT_EQ(ierr, -2);
+      EXPECT_EQ(ires, 0) << "no result case numbered";
+      EXPECT_TRUE(maintenanceHas(" *** ERROR RETURN FROM NLRC74"));
+    } else {
+      EXPECT_EQ(ierr, 0);
+      EXPECT_EQ(ires, 1) << "the step's result case";
+    }
+    programParameterBlock.IPROG = 0;
+    safe.IERR() = 0;
+  }
 }
 
 TEST_F(ResultCaseNumbering, RefusedSets) {

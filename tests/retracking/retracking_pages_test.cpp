@@ -153,7 +153,8 @@ TEST_F(RetrackingPages, RetrackMatricesGetOneFileEachWithTheirTitle) {
     EXPECT_EQ(l[0].substr(49, 5), "    7") << name;
     EXPECT_EQ(l[0].substr(65, 5), "    2") << name;
     EXPECT_EQ(l[0].substr(25, 24), " for super element type:") << name;
-    EXPECT_EQ(l[0].substr(72), std::string(name).substr(0, 4)) << "the key";
+    // The whole title line: 72 characters of title and the key blank-padded to 8.
+    EXPECT_EQ(l[0].substr(72), std::string(name).substr(0, 4) + "    ") << "the key";
     // The matrix as stored in compressed columns, its zero left out.
     ASSERT_EQ(l.size(), 8u) << name;
     EXPECT_EQ(l[2].substr(0, 14), "RRA   " + std::string(name).substr(0, 4) + "    ");

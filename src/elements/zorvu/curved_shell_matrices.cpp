@@ -1,8 +1,8 @@
-// Curved-shell stiffness, mass and nodal-axes transformation (see the header). The triangle
-// and the quadrilateral share one implementation: a Shape says how to evaluate the functions
-// at a point and at the nodes, which functions weight the thickness direction (the linear
-// projections for the triangle's stiffness, the shape functions otherwise) and how the
-// in-plane points are laid out. All work arrays are of fixed size.
+// Curved-shell stiffness, mass, load kernels and load vectors, and the nodal-axes transformation
+// (see the header). The triangle and the quadrilateral share one implementation: a Shape says
+// how to evaluate the functions at a point and at the nodes, which functions weight the
+// thickness direction (the linear projections for the triangle's stiffness, the shape functions
+// otherwise) and how the in-plane points are laid out. All work arrays are of fixed size.
 #include "elements/zorvu/curved_shell_matrices.hpp"
 
 #include <algorithm>
@@ -559,10 +559,168 @@ bool sameLoadShape(const CurvedShellLoadGeometry& g, const Shape& s, const Real*
   return true;
 }
 
-// The load kernels of both shapes (see SCTS33, SCQS33). Each point's geometry is formed once
-// and serves every vector of the call. With KEEP, the nodal systems and the points' functions
-// are taken from it when it was formed from the same inputs, and otherwise kept in it when the
-// call succeeds.
+// The in-plane points of a load kernel: the triangle rule of code ICODE (ICODE becomes the
+// number of points) or the Gauss product NGXI x NGET (XI outer). A code or order outside the
+// tables integrates no point and sets IERR 2.
+PlanePoints kernelPoints(const Shape& s, Int& ICODE, Int NGXI, Int NGET, Int& IERR) {
+  PlanePoints p;
+  if (s.triangle) {
+    if (!triangleRuleUsable(ICODE)) {
+      IERR = 2;
+      return p;
+    }
+    TRIP30(ICODE, p.s1.data(), p.s2.data(), p.weight.data(), IERR);
+    p.count = ICODE;
+    return p;
+  }
+  if (NGXI < 1 || NGXI > 4 || NGET < 1 || NGET > 4) {
+    IERR = 2;
+    return p;
+  }
+  Real x[4], wx[4], e[4], we[4];
+  gaussRule(NGXI, x, wx);
+  gaussRule(NGET, e, we);
+  for (Int i = 0; i < NGXI; ++i)
+    for (Int j = 0; j < NGET; ++j, ++p.count) {
+      p.s1[p.count] = x[i], p.s2[p.count] = e[j], p.weight[p.count] = wx[i] * we[j];
+    }
+  return p;
+}
+
+// The error block of a load kernel.
+void kernelErrorBlock(Int IWR, std::string_view name, Int IERR, Int IEL) {
+  writeBlankLines(IWR, 1);
+  writeUnitLine(IWR, " *** ERROR RETURN FROM " + std::string(name) + " ***");
+  writeUnitLine(IWR, "     ERROR FLAG=" + intField(IERR, 5));
+  writeUnitLine(IWR, "     ELEMENT " + intField(IEL, 8) + "    IN ERROR");
+}
+
+// The functions of a load kernel at (S1, S2): the triangle's, or the quadrilateral's through the
+// node table XIN, ETN (the volume kernel) or, XIN null, with the standard order written in (the
+// surface kernels).
+void kernelFunctions(const Shape& s, const Real* XIN, const Real* ETN, Real s1, Real s2, Real* d1, Real* d2, Real* N) {
+  if (s.triangle) SH6T30(d1, d2, N, s1, s2);
+  else if (XIN != nullptr) SH8Q30(d1, d2, N, s1, s2, XIN, ETN);
+  else SH8L30(d1, d2, N, s1, s2);
+}
+
+// The volume kernel of both shapes (PRV630, PRV830).
+void volumeKernel(const Shape& s, const char* name, Real* VOLM, Real* VOLR, const Real* XG, const Real* YG,
+                  const Real* ZG, const Real* TH, const Real* XIN, const Real* ETN, const Real* TNOD, Int& ICODE,
+                  Int NGXI, Int NGET, Int& NTH, Int IEL, Int IWR, Int IPSW, Int& IERR) {
+  const Int nn = s.nnod;
+  std::fill(VOLM, VOLM + nn * nn, 0.0);
+  std::fill(VOLR, VOLR + 2 * nn * 3 * nn, 0.0);
+  const PlanePoints points = kernelPoints(s, ICODE, NGXI, NGET, IERR);
+  NTH = flatConstantLayer(s, TNOD, TH) ? 1 : 2;
+  std::array<V3, kMaxNodes> e1{}, e2{};
+  for (Int h = 0; h < nn; ++h) e1[h] = nodeAxis(TNOD, nn, h, 1), e2[h] = nodeAxis(TNOD, nn, h, 2);
+  for (Int p = 0; p < points.count; ++p) {
+    Real d1[kMaxNodes], d2[kMaxNodes], N[kMaxNodes];
+    kernelFunctions(s, XIN, ETN, points.s1[p], points.s2[p], d1, d2, N);
+    for (Int z = 0; z < NTH; ++z) {
+      const Real zeta = NTH == 1 ? 0.0 : (z == 0 ? -kGauss2 : kGauss2);
+      Real J[9], G[9], detj = 0.0;
+      JACO30(J, G, detj, d1, d2, N, XG, YG, ZG, TH, TNOD, zeta, IEL, nn, IWR, IPSW, IERR);
+      if (IERR < 0) return kernelErrorBlock(IWR, name, IERR, IEL);
+      const Real w = NTH == 1 ? 2.0 * (detj * points.weight[p]) : detj * points.weight[p];
+      for (Int k = 0; k < nn; ++k)
+        for (Int i = 0; i < nn; ++i) VOLM[i + nn * k] += N[i] * N[k] * w;
+      if (NTH == 1) continue;
+      // The moments of the load about each node's rotation axes, its arm half the nodal
+      // thickness times the thickness coordinate.
+      for (Int k = 0; k < nn; ++k)
+        for (Int h = 0; h < nn; ++h) {
+          const Real f = 0.5 * zeta * TH[h] * w * N[h] * N[k];
+          for (int c = 0; c < 3; ++c) {
+            Real* r = VOLR + 2 * (h + nn * (c + 3 * k));
+            r[0] -= e2[h][c] * f;
+            r[1] += e1[h][c] * f;
+          }
+        }
+    }
+  }
+  if (IERR != 0) kernelErrorBlock(IWR, name, IERR, IEL);
+}
+
+// The surface kernels of both shapes: the pressure matrix (PRN630, PRN830; AREA false) or the
+// area-load matrices (PRC630, PRC830) of surface ZE.
+void surfaceKernel(const Shape& s, const char* name, bool area, Real* M, Real* R, const Real* XG, const Real* YG,
+                   const Real* ZG, const Real* TH, const Real* TNOD, Int& ICODE, Int NGXI, Int NGET, Real ZE, Int IEL,
+                   Int IWR, Int IPSW, Int& IERR) {
+  const Int nn = s.nnod;
+  const Int sf = std::clamp<Int>(nearestInt(ZE + 2.0), 1, 3) - 1;
+  Real* slice = M + (area ? nn * nn : 3 * nn * nn) * sf;
+  Real* rot = area ? R + 2 * nn * 3 * nn * sf : nullptr;
+  std::fill(slice, slice + (area ? nn * nn : 3 * nn * nn), 0.0);
+  if (area) std::fill(rot, rot + 2 * nn * 3 * nn, 0.0);
+  const PlanePoints points = kernelPoints(s, ICODE, NGXI, NGET, IERR);
+  std::array<V3, kMaxNodes> e1{}, e2{};
+  for (Int h = 0; h < nn; ++h) e1[h] = nodeAxis(TNOD, nn, h, 1), e2[h] = nodeAxis(TNOD, nn, h, 2);
+  for (Int p = 0; p < points.count; ++p) {
+    Real d1[kMaxNodes], d2[kMaxNodes], N[kMaxNodes];
+    kernelFunctions(s, nullptr, nullptr, points.s1[p], points.s2[p], d1, d2, N);
+    Real J[9], G[9], detj = 0.0;
+    JACO30(J, G, detj, d1, d2, N, XG, YG, ZG, TH, TNOD, ZE, IEL, nn, IWR, IPSW, IERR);
+    if (IERR < 0) return kernelErrorBlock(IWR, name, IERR, IEL);
+    // XJ(k, j) at J[(k-1) + 3 (j-1)]: its first two rows are the surface's tangents.
+    const V3 a = cross({J[0], J[3], J[6]}, {J[1], J[4], J[7]});
+    const Real A = std::sqrt(dot(a, a));
+    const V3 n = {a[0] / A, a[1] / A, a[2] / A};
+    // f(i, k) = W A N_i N_k, formed once for each pair (the matrices are symmetric in i, k).
+    const Real wA = points.weight[p] * A;
+    Real fik[kMaxNodes * kMaxNodes];
+    for (Int k = 0; k < nn; ++k) {
+      const Real gk = wA * N[k];
+      for (Int i = 0; i <= k; ++i) fik[i + nn * k] = fik[k + nn * i] = gk * N[i];
+    }
+    for (Int k = 0; k < nn; ++k)
+      for (Int i = 0; i < nn; ++i) {
+        const Real f = fik[i + nn * k];
+        if (!area) {
+          Real* row = slice + 3 * i + 3 * nn * k;
+          row[0] += n[0] * f, row[1] += n[1] * f, row[2] += n[2] * f;
+          continue;
+        }
+        slice[i + nn * k] += f;
+        if (sf == 1) continue;
+        const Real g = 0.5 * ZE * TH[i] * f;
+        for (int c = 0; c < 3; ++c) {
+          Real* r = rot + 2 * (i + nn * (c + 3 * k));
+          r[0] -= e2[i][c] * g;
+          r[1] += e1[i][c] * g;
+        }
+      }
+  }
+  if (IERR != 0) kernelErrorBlock(IWR, name, IERR, IEL);
+}
+
+// OUT(5 NNOD) += the forces M Q of a matrix of one row a node (VOLM, ARLM: M(i, n)) and loads
+// of three components a node, summed node after node.
+void addForces(Real* out, const Real* M, Int nnod, const Real* q) {
+  for (Int i = 0; i < nnod; ++i)
+    for (int c = 0; c < 3; ++c) {
+      Real v = out[5 * i + c];
+      for (Int n = 0; n < nnod; ++n) v += M[i + nnod * n] * q[3 * n + c];
+      out[5 * i + c] = v;
+    }
+}
+// OUT(5 NNOD) += the moments R Q of a rotational matrix (VOLR, ARLR: R(j, i, c, n)).
+void addMoments(Real* out, const Real* R, Int nnod, const Real* q) {
+  for (Int i = 0; i < nnod; ++i)
+    for (int j = 0; j < 2; ++j) {
+      Real v = out[5 * i + 3 + j];
+      for (Int n = 0; n < nnod; ++n)
+        for (int c = 0; c < 3; ++c) v += R[j + 2 * (i + nnod * (c + 3 * n))] * q[3 * n + c];
+      out[5 * i + 3 + j] = v;
+    }
+}
+
+// The load kernels of both shapes (see SCTS33, SCQS33): per load case its volume, pressure and
+// area loads through the kernel matrices, each integrated once for the call, and its line
+// loads through the side or line matrices. With KEEP, the nodal systems and the kernel matrices
+// formed are taken from it when it was formed from the same inputs, and otherwise kept in it
+// when the call succeeds.
 void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const Int* ITYPE,
                  const Int* ISL, const Real* XG, const Real* YG, const Real* ZG, const Real* TH,
                  Real* T, Int& NGP, Int NGP1, Int NGP2, Int NLV, Int IFLAG, Int ISE, Int ILAY,
@@ -577,32 +735,11 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
   if (IPSW >= 4) keep = nullptr;
   const bool reuse = keep != nullptr && sameLoadShape(*keep, s, XG, YG, ZG, TH, code, NGP1, NGP2, IFLAG);
   if (keep != nullptr && !reuse) keep->formed = false;
-  PlanePoints points;
-  if (reuse) {
-    points.count = keep->count;
-    std::copy(keep->weight, keep->weight + keep->count, points.weight.begin());
-  } else {
+  if (!reuse) {
+    PlanePoints points;
     const bool usable = planePoints(s, NGP, NGP1, NGP2, 4, points, IW, name);
     NGP = code;
     if (!usable) return fail(-2);
-  }
-  // Where each vector's values begin, and where its line-load values begin, in the packed Q.
-  std::array<const Real*, kMaxDof + 1> vectorAt{}, lineAt{};
-  {
-    const Real* q = Q;
-    for (Int k = 0; k < NLV; ++k) {
-      vectorAt[static_cast<std::size_t>(k)] = q;
-      if (ITYPE[4 * k] == 1) q += 3 * nnod;
-      for (int sf = 0; sf < 3; ++sf) {
-        if (ISL[nsl * k + sf] != 1) continue;
-        if (ITYPE[4 * k + 1] == 1) q += nnod;
-        if (ITYPE[4 * k + 2] == 1) q += 3 * nnod;
-      }
-      lineAt[static_cast<std::size_t>(k)] = q;
-      if (ITYPE[4 * k + 3] == 1)
-        for (Int j = 0; j < nsl; ++j)
-          if (ISL[nsl * k + j] == 1) q += 3 * curvedShellLineNodes(s.triangle, j + 1, nullptr);
-    }
   }
   if (reuse) {
     std::copy(keep->T, keep->T + 9 * nnod, T);
@@ -610,124 +747,100 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
     if (curvedShellBadShape(s.triangle, XG, YG, ZG, IW, IERR)) return fail(-1);
     if (const Int e = nodalSystems(s, XG, YG, ZG, T, ISE, IFLAG, IW, IPSW); e < 0) return fail(e);
   }
-  std::array<V3, kMaxNodes> v1{}, v2{}, v3{};
-  for (Int i = 0; i < nnod; ++i)
-    v1[i] = nodeAxis(T, nnod, i, 1), v2[i] = nodeAxis(T, nnod, i, 2), v3[i] = nodeAxis(T, nnod, i, 3);
-  const Real* X[3] = {XG, YG, ZG};
-  // Adds the force density F (per unit of the point's measure W) at thickness coordinate ZE,
-  // with N the shape functions there, into vector k; MOMENTS also loads the rotations.
-  auto add = [&](Int k, const Real* N, const V3& f, Real ze, Real w, bool moments) {
-    Real* out = P + nd * k;
-    for (Int i = 0; i < nnod; ++i) {
-      const Real c = N[i] * w;
-      for (int d = 0; d < 3; ++d) out[5 * i + d] += c * f[d];
-      if (moments) {
-        const Real h = c * ze * 0.5 * TH[i];
-        out[5 * i + 3] -= h * dot(v2[i], f);
-        out[5 * i + 4] += h * dot(v1[i], f);
-      }
-    }
-  };
-  auto interpolate = [&](const Real* N, const Real* q, Int stride, Int comp) {
-    Real v = 0.0;
-    for (Int i = 0; i < nnod; ++i) v += N[i] * q[stride * i + comp];
-    return v;
-  };
-  for (Int p = 0; p < points.count; ++p) {
-    Real d1[kMaxNodes], d2[kMaxNodes], N[kMaxNodes];
-    if (reuse) {
-      std::copy(keep->d1[p], keep->d1[p] + nnod, d1), std::copy(keep->d2[p], keep->d2[p] + nnod, d2);
-      std::copy(keep->N[p], keep->N[p] + nnod, N);
-    } else {
-      evaluate(s, points.s1[p], points.s2[p], d1, d2, N);
-      if (keep != nullptr)
-        std::copy(d1, d1 + nnod, keep->d1[p]), std::copy(d2, d2 + nnod, keep->d2[p]), std::copy(N, N + nnod, keep->N[p]);
-    }
-    // The tangents and normal of the surface at thickness coordinate ZE.
-    auto surface = [&](Real ze) {
-      V3 a1{}, a2{};
-      for (Int i = 0; i < nnod; ++i)
-        for (int d = 0; d < 3; ++d) {
-          const Real x = X[d][i] + ze * 0.5 * TH[i] * v3[i][d];
-          a1[d] += d1[i] * x, a2[d] += d2[i] * x;
-        }
-      return cross(a1, a2);
-    };
-    const Real w = points.weight[p];
-    for (Int k = 0; k < NLV; ++k) {
-      const Real* q = vectorAt[static_cast<std::size_t>(k)];
-      if (ITYPE[4 * k] == 1) {
-        const V3 f{interpolate(N, q, 3, 0), interpolate(N, q, 3, 1), interpolate(N, q, 3, 2)};
-        for (int z = 0; z < 2; ++z) {
-          const Real ze = z == 0 ? -kGauss2 : kGauss2;
-          Real J[9], G[9], detj = 0.0;
-          Int e = 0;
-          JACO30(J, G, detj, d1, d2, N, XG, YG, ZG, TH, T, ze, ISE, nnod, IW, IPSW, e);
-          if (e < 0) return fail(e);
-          add(k, N, f, ze, w * detj, true);
-        }
-        q += 3 * nnod;
-      }
-      if (ITYPE[4 * k + 1] == 1)
-        for (int sf = 0; sf < 3; ++sf) {
-          if (ISL[nsl * k + sf] != 1) continue;
-          const Real ze = static_cast<Real>(sf - 1);
-          const V3 n = surface(ze);
-          const Real pr = interpolate(N, q, 1, 0);
-          add(k, N, {pr * n[0], pr * n[1], pr * n[2]}, ze, w, false);
-          q += nnod;
-        }
-      if (ITYPE[4 * k + 2] == 1)
-        for (int sf = 0; sf < 3; ++sf) {
-          if (ISL[nsl * k + sf] != 1) continue;
-          const Real ze = static_cast<Real>(sf - 1);
-          const V3 n = surface(ze);
-          const Real a = std::sqrt(dot(n, n));
-          const V3 f{interpolate(N, q, 3, 0), interpolate(N, q, 3, 1), interpolate(N, q, 3, 2)};
-          add(k, N, f, ze, w * a, sf != 1);
-          q += 3 * nnod;
-        }
-    }
-  }
-  // Line loads: each loaded line's matrix of integrals is formed once for the call.
-  std::array<Real, 6 * 24> lineMatrix{};
-  std::array<bool, 6> formed{};
+  // The kernel matrices: this call's own, or the kept shape's (formed anew when it is not
+  // this call's shape).
+  CurvedShellLoadMatrices local;
+  CurvedShellLoadMatrices& km = keep != nullptr ? keep->matrices : local;
+  if (keep != nullptr && !reuse) km.clear();
+  const CurvedShellLoadMatrices& m = km;
+  const Int nv = 2 * nnod * 3 * nnod;  // words of a rotational slice
+  const Real* q = Q;
   for (Int k = 0; k < NLV; ++k) {
-    if (ITYPE[4 * k + 3] != 1) continue;
-    const Real* q = lineAt[static_cast<std::size_t>(k)];
     Real* out = P + nd * k;
-    for (Int j = 1; j <= nsl; ++j) {
-      if (ISL[nsl * k + j - 1] != 1) continue;
-      Int nodes[3] = {};
-      const Int count = curvedShellLineNodes(s.triangle, j, nodes);
-      Real* M = lineMatrix.data() + 24 * (j - 1);
-      if (!formed[static_cast<std::size_t>(j - 1)]) {
-        if (s.triangle) {
-          Real side[9];
-          PRL630(side, XG, YG, ZG, nodes, std::min<Int>(code, 3));
-          for (int a = 0; a < 3; ++a)
-            for (int b = 0; b < 3; ++b) M[a + 8 * b] = side[a + 3 * b];
-        } else {
-          // The quadrilateral's lines through EDGI30, whose first natural coordinate is the
-          // one that is fixed on lines 1 to 3: the node tables go in swapped.
-          Int e = 0;
-          const Int option = (j <= 3 ? -1 : 1) * count;
-          EDGI30(lineMatrix.data(), XG, YG, ZG, kQuadNodeXi.data(), kQuadNodeEt.data(), nodes, option,
-                 j, NGP1, NGP2, e);
-          if (e < 0) return fail(-2);
+    if (ITYPE[4 * k] == 1) {
+      if (!km.volume) {
+        Int c = code, e = 0;  // each kernel gets the caller's rule code
+        if (s.triangle) PRV630(km.VOLM, km.VOLR, XG, YG, ZG, TH, T, c, km.nth, ISE, IW, IPSW, e);
+        else PRV830(km.VOLM, km.VOLR, XG, YG, ZG, TH, kQuadNodeXi.data(), kQuadNodeEt.data(), T, NGP1, NGP2,
+                    km.nth, ISE, IW, IPSW, e);
+        if (e < 0) return fail(e);
+        km.volume = true;
+      }
+      addForces(out, m.VOLM, nnod, q);
+      if (km.nth == 2) addMoments(out, m.VOLR, nnod, q);
+      q += 3 * nnod;
+    }
+    // Pressures (AREA false) or area loads on the selected surfaces, in surface order; the
+    // kernel's negative flag, or 0.
+    auto surfaceLoads = [&](bool area) -> Int {
+      for (int sf = 0; sf < 3; ++sf) {
+        if (ISL[nsl * k + sf] != 1) continue;
+        bool& formed = (area ? km.area : km.pressure)[static_cast<std::size_t>(sf)];
+        if (!formed) {
+          Int c = code, e = 0;  // each kernel gets the caller's rule code
+          const Real ze = static_cast<Real>(sf - 1);
+          if (!area && s.triangle) PRN630(km.PRSM, XG, YG, ZG, TH, T, c, ze, ISE, IW, IPSW, e);
+          else if (!area) PRN830(km.PRSM, XG, YG, ZG, TH, T, NGP1, NGP2, ze, ISE, IW, IPSW, e);
+          else if (s.triangle) PRC630(km.ARLM, km.ARLR, XG, YG, ZG, TH, T, c, ze, ISE, IW, IPSW, e);
+          else PRC830(km.ARLM, km.ARLR, XG, YG, ZG, TH, T, NGP1, NGP2, ze, ISE, IW, IPSW, e);
+          if (e < 0) return e;
+          formed = true;
         }
-        formed[static_cast<std::size_t>(j - 1)] = true;
-      }
-      if (count == 3) {
-        for (int a = 0; a < 3; ++a)
-          for (int b = 0; b < 3; ++b)
-            for (int c = 0; c < 3; ++c) out[5 * (nodes[a] - 1) + c] += M[a + 8 * b] * q[3 * b + c];
-      } else {
+        if (area) {
+          addForces(out, m.ARLM + nnod * nnod * sf, nnod, q);
+          if (sf != 1) addMoments(out, m.ARLR + nv * sf, nnod, q);
+          q += 3 * nnod;
+          continue;
+        }
+        const Real* S = m.PRSM + 3 * nnod * nnod * sf;
         for (Int i = 0; i < nnod; ++i)
-          for (int b = 0; b < 2; ++b)
-            for (int c = 0; c < 3; ++c) out[5 * i + c] += M[i + 8 * b] * q[3 * b + c];
+          for (int c = 0; c < 3; ++c) {
+            Real v = out[5 * i + c];
+            for (Int n = 0; n < nnod; ++n) v += S[(3 * i + c) + 3 * nnod * n] * q[n];
+            out[5 * i + c] = v;
+          }
+        q += nnod;
       }
-      q += 3 * count;
+      return 0;
+    };
+    if (ITYPE[4 * k + 1] == 1)
+      if (const Int e = surfaceLoads(false); e < 0) return fail(e);
+    if (ITYPE[4 * k + 2] == 1)
+      if (const Int e = surfaceLoads(true); e < 0) return fail(e);
+    // Line loads: each loaded line's matrix of integrals is formed once for the call.
+    if (ITYPE[4 * k + 3] == 1) {
+      for (Int j = 1; j <= nsl; ++j) {
+        if (ISL[nsl * k + j - 1] != 1) continue;
+        Int nodes[3] = {};
+        const Int count = curvedShellLineNodes(s.triangle, j, nodes);
+        Real* L = km.LINE + 24 * (j - 1);
+        if (!km.lineFormed[static_cast<std::size_t>(j - 1)]) {
+          if (s.triangle) {
+            Real side[9];
+            PRL630(side, XG, YG, ZG, nodes, std::min<Int>(code, 3));
+            for (int a = 0; a < 3; ++a)
+              for (int b = 0; b < 3; ++b) L[a + 8 * b] = side[a + 3 * b];
+          } else {
+            // The quadrilateral's lines through EDGI30, whose first natural coordinate is the
+            // one that is fixed on lines 1 to 3: the node tables go in swapped.
+            Int e = 0;
+            const Int option = (j <= 3 ? -1 : 1) * count;
+            EDGI30(km.LINE, XG, YG, ZG, kQuadNodeXi.data(), kQuadNodeEt.data(), nodes, option, j, NGP1, NGP2, e);
+            if (e < 0) return fail(-2);
+          }
+          km.lineFormed[static_cast<std::size_t>(j - 1)] = true;
+        }
+        if (count == 3) {
+          for (int a = 0; a < 3; ++a)
+            for (int b = 0; b < 3; ++b)
+              for (int c = 0; c < 3; ++c) out[5 * (nodes[a] - 1) + c] += L[a + 8 * b] * q[3 * b + c];
+        } else {
+          for (Int i = 0; i < nnod; ++i)
+            for (int b = 0; b < 2; ++b)
+              for (int c = 0; c < 3; ++c) out[5 * i + c] += L[i + 8 * b] * q[3 * b + c];
+        }
+        q += 3 * count;
+      }
     }
   }
   if (keep != nullptr && !reuse) {
@@ -736,8 +849,6 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
     keep->triangle = s.triangle, keep->code = code, keep->ngp1 = NGP1, keep->ngp2 = NGP2, keep->iflag = IFLAG;
     std::copy(XG, XG + nnod, keep->xg), std::copy(YG, YG + nnod, keep->yg);
     std::copy(ZG, ZG + nnod, keep->zg), std::copy(TH, TH + nnod, keep->th);
-    keep->count = points.count;
-    std::copy(points.weight.begin(), points.weight.begin() + points.count, keep->weight);
     std::copy(T, T + 9 * nnod, keep->T);
   }
   if (IPSW > 1) {
@@ -775,6 +886,42 @@ void PRL630(Real* SIDM, const Real* XG, const Real* YG, const Real* ZG, const In
     for (int a = 0; a < 3; ++a)
       for (int b = 0; b < 3; ++b) SIDM[a + 3 * b] += w * L[a] * L[b];
   }
+}
+
+void PRV630(Real* VOLM, Real* VOLR, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD,
+            Int& ICODE, Int& NTH, Int IEL, Int IWR, Int IPSW, Int& IERR) {
+  volumeKernel(kTriangle, "PRV630", VOLM, VOLR, XG, YG, ZG, TH, nullptr, nullptr, TNOD, ICODE, 0, 0, NTH, IEL, IWR, IPSW,
+               IERR);
+}
+
+void PRN630(Real* PRSM, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD, Int& ICODE,
+            Real ZE, Int IEL, Int IWR, Int IPSW, Int& IERR) {
+  surfaceKernel(kTriangle, "PRN630", false, PRSM, nullptr, XG, YG, ZG, TH, TNOD, ICODE, 0, 0, ZE, IEL, IWR, IPSW, IERR);
+}
+
+void PRC630(Real* ARLM, Real* ARLR, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD,
+            Int& ICODE, Real ZE, Int IEL, Int IWR, Int IPSW, Int& IERR) {
+  surfaceKernel(kTriangle, "PRC630", true, ARLM, ARLR, XG, YG, ZG, TH, TNOD, ICODE, 0, 0, ZE, IEL, IWR, IPSW, IERR);
+}
+
+void PRV830(Real* VOLM, Real* VOLR, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* XIN,
+            const Real* ETN, const Real* TNOD, Int NGXI, Int NGET, Int& NTH, Int IEL, Int IWR, Int IPSW, Int& IERR) {
+  Int unused = 0;
+  volumeKernel(kQuad, "PRV830", VOLM, VOLR, XG, YG, ZG, TH, XIN, ETN, TNOD, unused, NGXI, NGET, NTH, IEL, IWR, IPSW,
+               IERR);
+}
+
+void PRN830(Real* PRSM, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD, Int NGXI,
+            Int NGET, Real ZE, Int IEL, Int IWR, Int IPSW, Int& IERR) {
+  Int unused = 0;
+  surfaceKernel(kQuad, "PRN830", false, PRSM, nullptr, XG, YG, ZG, TH, TNOD, unused, NGXI, NGET, ZE, IEL, IWR, IPSW,
+                IERR);
+}
+
+void PRC830(Real* ARLM, Real* ARLR, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD,
+            Int NGXI, Int NGET, Real ZE, Int IEL, Int IWR, Int IPSW, Int& IERR) {
+  Int unused = 0;
+  surfaceKernel(kQuad, "PRC830", true, ARLM, ARLR, XG, YG, ZG, TH, TNOD, unused, NGXI, NGET, ZE, IEL, IWR, IPSW, IERR);
 }
 
 void SCTS33(Real* P, const Real* Q, const Int* ITYPE, const Int* ISL, const Real* XG,

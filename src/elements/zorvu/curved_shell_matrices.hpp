@@ -6,6 +6,7 @@
 // flags: -1 bad shape or degenerate normal, -2 an integration choice outside the rule tables,
 // -3 singular Jacobian, -4 material vector normal to the shell; +3 an axis fallback (LNCS30).
 #pragma once
+#include <array>
 #include <string_view>
 #include <vector>
 
@@ -42,8 +43,10 @@ void SCQS35(Real* EM, Real* EMD, const Real* XG, const Real* YG, const Real* ZG,
 // in kind order, a volume load 3 NNOD values, per flagged surface a pressure NNOD and an area
 // load 3 NNOD, per flagged line (the first three flags serve lines and surfaces alike) three
 // global components at each of its nodes. A pressure p acts as p n per unit area, n along the
-// cross product of the surface's tangents; an area load on a face also loads the rotations; a
-// line load loads forces only (a side its three nodes, a quadrilateral centre line all eight).
+// cross product of the surface's tangents; an area load on a face also loads the rotations, a
+// volume load only on a curved layer or one of varying thickness; a line load loads forces only
+// (a side its three nodes, a quadrilateral centre line all eight). The vectors are the products
+// of the kernel matrices below (PRV630 ... PRC830, PRL630, EDGI30), each formed once a call.
 // NGP the triangle rule code (as SCTS31; sides take min(NGP, 3) points), NGP1 x NGP2 the Gauss
 // orders (1..4; lines 4-6 take NGP1 points, lines 1-3 NGP2); IFLAG the nodal-axes option, T
 // the nodal systems formed. IERR -1 bad shape or degenerate normal, -2 an integration choice
@@ -80,19 +83,60 @@ void SCQS34(Real* RL, const Real* XG, const Real* YG, const Real* ZG, const Real
             Int ILAY, const Real* EL, const Real* ELI, Real ANISTR, Int ICODIR, const Real* EPS,
             const Real* DEPS, Int ICN, Real* TNOD, Int NPXI, Int NPET, Int IWR, Int IPSW,
             Int& IERR);
+// The load kernels of a layer (NN = 6 for the triangle, 8 for the quadrilateral; column-major
+// arrays, node i and k, component c, rotational freedom j: the fourth freedom of a node pairs
+// with -V2, the fifth with +V1). TNOD the nodal systems (NN, 9); a triangle's ICODE is its rule
+// code (1..9) and becomes the number of points, NGXI x NGET the quadrilateral's Gauss orders
+// (1..4). IERR is never reset: 2 for a rule outside the tables (no point integrated), -3 a
+// singular Jacobian (the kernel stops); either prints the kernel's error block on IWR.
+// VOLM(NN, NN) = the integral over the layer's volume of N_i N_k; VOLR(2, NN, 3, NN) the moments
+// about node H's axes of a load of component c at node k, arm the thickness coordinate times
+// half the nodal thickness; NTH 1 (a flat layer of constant thickness: its mid-surface, no
+// moments) or 2 (two points through the thickness).
+void PRV630(Real* VOLM, Real* VOLR, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD,
+            Int& ICODE, Int& NTH, Int IEL, Int IWR, Int IPSW, Int& IERR);
+void PRV830(Real* VOLM, Real* VOLR, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* XIN,
+            const Real* ETN, const Real* TNOD, Int NGXI, Int NGET, Int& NTH, Int IEL, Int IWR, Int IPSW, Int& IERR);
+// Slice s = ZE + 2 (ZE -1 lower face, 0 mid-surface, +1 upper face) of PRSM(3 NN, NN, 3): the
+// integral over that surface of N_i N_k times component c of its unit normal (along the cross
+// product of the tangents), in row 3(i-1)+c.
+void PRN630(Real* PRSM, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD, Int& ICODE,
+            Real ZE, Int IEL, Int IWR, Int IPSW, Int& IERR);
+void PRN830(Real* PRSM, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD, Int NGXI,
+            Int NGET, Real ZE, Int IEL, Int IWR, Int IPSW, Int& IERR);
+// Slice s of ARLM(NN, NN, 3), the integral over surface ZE of N_i N_k, and of ARLR(2, NN, 3, NN, 3),
+// the moments of a face's traction about the nodal axes (arm ZE times half the nodal thickness;
+// zero on the mid-surface).
+void PRC630(Real* ARLM, Real* ARLR, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD,
+            Int& ICODE, Real ZE, Int IEL, Int IWR, Int IPSW, Int& IERR);
+void PRC830(Real* ARLM, Real* ARLR, const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD,
+            Int NGXI, Int NGET, Real ZE, Int IEL, Int IWR, Int IPSW, Int& IERR);
+// The kernel matrices of a load call (sized for the quadrilateral), each formed at the first load
+// case that needs it, and the side or line matrices LINE(8, 3) of each line.
+struct CurvedShellLoadMatrices {
+  bool volume = false;
+  std::array<bool, 3> pressure{}, area{};
+  std::array<bool, 6> lineFormed{};
+  Int nth = 0;
+  Real VOLM[64], VOLR[384], PRSM[576], ARLM[192], ARLR[1152], LINE[6 * 24];
+  // Marks every matrix as not formed.
+  void clear() {
+    volume = false;
+    pressure = {}, area = {};
+    lineFormed = {};
+  }
+};
 // What SCTS33/SCQS33 form from a layer's shape and rule alone: the nodal systems and the
-// functions and weights of the in-plane points, kept by a caller that integrates several
-// records of one layer.
+// kernel matrices, kept by a caller that integrates several records of one layer.
 struct CurvedShellLoadGeometry {
   bool formed = false;
   // The inputs it was formed from.
   bool triangle = false;
   Int code = 0, ngp1 = 0, ngp2 = 0, iflag = 0;
   Real xg[8] = {}, yg[8] = {}, zg[8] = {}, th[8] = {};
-  // What the kernel gives from them.
-  Int count = 0;
-  Real weight[16] = {}, d1[16][8] = {}, d2[16][8] = {}, N[16][8] = {};
+  // What the kernels gave from them.
   Real T[72] = {};
+  CurvedShellLoadMatrices matrices;
 };
 // SCTS33 (TRIANGLE, NGP its rule code) or SCQS33 (NGP1 x NGP2) with the layer's shape kept in
 // GEOM as curvedShellStrainLoads keeps it: P, T, IERR and every line are the kernel's for the
