@@ -16,6 +16,7 @@
 
 #include "e2e/print_tables.hpp"
 #include "e2e/run_support.hpp"
+#include "e2e/save_restart_support.hpp"
 
 namespace pelmox::e2e {
 namespace {
@@ -73,13 +74,6 @@ std::int64_t textWord(const char* text) {
   std::int64_t w = 0;
   std::memcpy(&w, c, 8);
   return w;
-}
-
-// A results file with the time of day of its headers masked.
-std::string withoutTimes(std::string zuu) {
-  for (std::size_t at = zuu.find("TIME:"); at != std::string::npos; at = zuu.find("TIME:", at + 1))
-    zuu.replace(at, std::min<std::size_t>(25, zuu.size() - at), 25, '*');
-  return zuu;
 }
 
 // A restart in a fresh folder from FILES, with the model's files NAMES copied as T1.FEM.
