@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,6 +158,50 @@ TEST(DamagedSaveFiles, EveryWorkingFileCutShort) {
   }
 }
 
+// Starts pelmox in FOLDER, kills it (SIGKILL) as soon as the program holds FILE open (a pipe
+// that it then waits on for good) and collects it; HELD says whether it got there within a
+// minute. (The child that starts the program holds nothing of the test's past its exec: the
+// program is told by its executable.)
+RunResult killWhenItHolds(const RunFolder& folder, const std::filesystem::path& file, bool& held) {
+  const std::filesystem::path path = std::filesystem::canonical(file);
+  const std::filesystem::path test = std::filesystem::read_symlink("/proc/self/exe");
+  const int pid = startPelmox(folder, {}, {}, 120);
+  const std::string proc = "/proc/" + std::to_string(pid);
+  auto holds = [&] {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink(proc + "/exe", ec);
+    if (ec || exe == test) return false;
+    for (const auto& fd : std::filesystem::directory_iterator(proc + "/fd", ec))
+      if (std::filesystem::read_symlink(fd.path(), ec) == path) return true;
+    return false;
+  };
+  // A run that ended (a zombie until it is collected) will hold nothing.
+  auto ended = [&] {
+    std::ifstream stat(proc + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const std::size_t close = text.rfind(')');
+    return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
+  };
+  held = false;
+  for (int k = 0; k < 60000 && !(held = holds()) && !ended(); ++k)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  kill(pid, SIGKILL);
+  return waitPelmox(folder, pid);
+}
+
+// A pipe made at PATH and filled up, so that a run that writes a line on it waits for good;
+// its descriptor (kept open by the test until the run is gone), -1 when it cannot be made.
+int fullPipeAt(const std::filesystem::path& path) {
+  if (mkfifo(path.c_str(), 0644) != 0) return -1;
+  const int pipe = open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  if (pipe < 0) return -1;
+  const std::string fill(4096, '#');
+  for (std::size_t size = fill.size(); size > 0; size /= 2)
+    while (write(pipe, fill.data(), size) > 0) {
+    }
+  return errno == EAGAIN ? pipe : -1;
+}
+
 // The saving run of the two-level cantilever killed (SIGKILL) while it waits to write its first
 // line of the run log, after superelement 1 is reduced and saved and long before its final
 // save. (The run log is a pipe that the test keeps full, so that the run cannot pass that line.)
@@ -166,33 +212,10 @@ TEST(DamagedSaveFiles, SavingRunKilledBeforeItsFinalSave) {
   saving.copyModel("multi_level/two_level");
   saving.write("PELMOX.INP", twoLevelInput("SAVE"));
   const std::filesystem::path log = saving.path() / "KELDAT.MLG";
-  ASSERT_EQ(mkfifo(log.c_str(), 0644), 0);
-  const int pipe = open(log.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  const int pipe = fullPipeAt(log);
   ASSERT_GE(pipe, 0);
-  const std::string fill(4096, '#');
-  for (std::size_t size = fill.size(); size > 0; size /= 2)
-    while (write(pipe, fill.data(), size) > 0) {
-    }
-  ASSERT_EQ(errno, EAGAIN) << "the pipe is full";
-  const std::filesystem::path logPath = std::filesystem::canonical(log);
-  const int pid = startPelmox(saving, {}, {}, 120);
-  // The run (the program itself, past the exec of the child that starts it, which holds
-  // nothing of the test's) holds the run log open once it is at that line, which it cannot write.
-  const std::filesystem::path test = std::filesystem::read_symlink("/proc/self/exe");
-  auto holdsTheLog = [&] {
-    std::error_code ec;
-    const std::string proc = "/proc/" + std::to_string(pid);
-    const std::filesystem::path exe = std::filesystem::read_symlink(proc + "/exe", ec);
-    if (ec || exe == test) return false;
-    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ec))
-      if (std::filesystem::read_symlink(fd.path(), ec) == logPath) return true;
-    return false;
-  };
   bool held = false;
-  for (int k = 0; k < 60000 && !(held = holdsTheLog()); ++k)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  kill(pid, SIGKILL);
-  const RunResult killed = waitPelmox(saving, pid);
+  const RunResult killed = killWhenItHolds(saving, log, held);
   close(pipe);
   ASSERT_TRUE(held) << "the saving run did not reach its first line of the run log\n" << killed.stdErr;
   ASSERT_EQ(killed.status, 128 + SIGKILL);
@@ -211,6 +234,65 @@ TEST(DamagedSaveFiles, SavingRunKilledBeforeItsFinalSave) {
   EXPECT_EQ(refusalFault(run, result, none, files, "S.DHS"), "") << result.stdErr;
   EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"), "DID NOT FINISH ITS SAVE"));
   EXPECT_FALSE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX COMPLETED"));
+}
+
+// A restart works with the working files it takes back and leaves them as no finished save
+// until its own whole close. The cantilever of tests/models/restart saved, then restarted for
+// new loads (RTOP 2, CMAS value 6, with the doubled loads of T1_DOUBLED.FEM), killed while it
+// waits to write the run log's line of its reduction (the run log a full pipe). The next
+// restart from those files refuses them, naming S.DHS; a restart of the files as the saving
+// run left them gives the saving run's results.
+TEST(DamagedSaveFiles, RestartKilledWhileItWorksWithTheFiles) {
+  const std::string head = "HEAD Restartable cantilever of three beams\n";
+  const std::string tail = "ITOP    1\nRETR    3    3\nZ\n";
+  RunFolder saving;
+  saving.copyModel("restart");
+  saving.write("PELMOX.INP", head + "CMAS    0    1\nSAVE    0        1.\n" + tail);
+  ASSERT_EQ(runPelmox(saving, {}, {}, 120).status, 0);
+  const FileBytes saved = workingFilesOf(saving);
+  ASSERT_EQ(saved.count("S.DHS"), 1u);
+
+  RunFolder interrupted;
+  for (const auto& [name, bytes] : saved) interrupted.write(name, std::string(bytes.begin(), bytes.end()));
+  interrupted.write("PELMOX.INP", head + "CMAS    0    1    0    0    0    2\nREST    0        1.\n" + tail);
+  {
+    RunFolder model;
+    model.copyModel("restart");
+    interrupted.write("T1.FEM", model.text("T1_DOUBLED.FEM"));
+  }
+  const std::filesystem::path log = interrupted.path() / "KELDAT.MLG";
+  const int pipe = fullPipeAt(log);
+  ASSERT_GE(pipe, 0);
+  bool held = false;
+  const RunResult killed = killWhenItHolds(interrupted, log, held);
+  close(pipe);
+  ASSERT_TRUE(held) << "the restart did not reach its line of the run log\n" << killed.stdErr;
+  ASSERT_EQ(killed.status, 128 + SIGKILL);
+
+  const std::string plain = head + "CMAS    0    1\nREST    0        1.\n" + tail;
+  struct Case {
+    const char* what;
+    FileBytes files;
+    int status;
+  };
+  const Case cases[] = {{"the files of the killed restart", workingFilesOf(interrupted), 2},
+                        {"the files as the saving run left them", saved, 0}};
+  for (const Case& c : cases) {
+    RunFolder run;
+    run.copyModel("restart");
+    for (const auto& [name, bytes] : c.files) run.write(name, std::string(bytes.begin(), bytes.end()));
+    run.write("PELMOX.INP", plain);
+    const RunResult result = runPelmox(run, {}, {}, 120);
+    if (c.status == 0) {
+      EXPECT_EQ(result.status, 0) << c.what << "\n" << result.stdErr;
+      EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << c.what;
+      EXPECT_EQ(withoutTimes(run.text("R1.ZUU")), withoutTimes(saving.text("R1.ZUU"))) << c.what;
+    } else {
+      SavedRun none;
+      none.results["R1.ZUU"] = "";
+      EXPECT_EQ(refusalFault(run, result, none, c.files, "S.DHS"), "") << c.what << "\n" << result.stdErr;
+    }
+  }
 }
 
 }  // namespace

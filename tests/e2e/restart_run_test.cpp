@@ -126,6 +126,9 @@ TEST(RestartRun, SavingRunWritesTheAdministrationBlocksOnSaveFile2) {
     EXPECT_EQ(std::vector<std::int64_t>(a + a[3] - 3, a + a[3]),
               (std::vector<std::int64_t>{1, 5, 51}))
         << "block " << b;
+    // The block's last word: the save still open, the last block's done (the run closed the
+    // working files whole after it).
+    EXPECT_EQ(a[kBlockWords - 1], textWord(b + 3 == blocks ? "SAVEDONE" : "SAVEOPEN")) << "block " << b;
   }
   for (std::size_t b = blocks - 2; b < blocks; ++b)
     EXPECT_EQ(w[b * kBlockWords], 0) << "block " << b << " is a dummy block";
