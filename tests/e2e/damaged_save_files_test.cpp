@@ -1,7 +1,8 @@
 // Restarts of the static cantilever from working files with one damaged byte in a header
 // word (the places a sweep of the header words of each file found faults at). Each restart
 // must end in order (see restartFault): here each is a refusal, exit status 2, whose line on
-// the print file names the damaged file and its record, and no results file is written.
+// the print file names the damaged file and its record, no results file is written and every
+// working file stays as it was.
 // Then restarts of the two-level cantilever from working files cut short, and from those of a
 // saving run killed before its final save.
 #include <gtest/gtest.h>
@@ -57,6 +58,10 @@ void expectRefusals(const std::string& file, const std::vector<Damage>& damages)
                         l.find("damaged") != std::string::npos &&
                         l.find(d.record) != std::string::npos);
     EXPECT_TRUE(named) << name << ": the print file names " << file << " and record " << d.record;
+    // A refused restart leaves every working file as it was given (before, the wind-up of the
+    // refused run rewrote words of D.DHS and of the refused file).
+    for (const auto& [other, bytes] : files)
+      EXPECT_TRUE(run.text(other) == std::string(bytes.begin(), bytes.end())) << name << ": " << other << " changed";
   }
 }
 
