@@ -34,33 +34,13 @@ namespace fs = std::filesystem;
 
 constexpr int kBays = 12, kStoreys = 16;
 
-using pelmox::bench::card;
-
-// The T-file of superelement TYPE: the frame's storeys Z0..Z1, clamped at Z0 when CLAMPED,
-// the nodes at RETAINED (-1: none) kept for the level above, the loads at Z1 when LOADED.
+// The T-file of superelement TYPE: the frame's storeys Z0..Z1 (see framePartOf).
 std::string framePart(int type, int z0, int z1, bool clamped, int retained, bool loaded) {
-  pelmox::bench::FramePart p;
-  p.type = type, p.bays = kBays, p.z0 = z0, p.z1 = z1, p.clamped = clamped, p.loaded = loaded;
-  if (retained >= 0) p.retained = {retained};
-  return pelmox::bench::framePartCards(p);
+  return pelmox::bench::framePartOf(kBays, type, z0, z1, clamped, retained, loaded);
 }
 
 // The level-2 top over the 13 nodes at height H: both halves on them, the upper half's cases.
-std::string frameTop(int h) {
-  std::string t;
-  card(t, "IDENT", {2, 3, 1, 0});
-  for (int i = 1; i <= kBays + 1; ++i) card(t, "GNODE", {double(i), double(i), 6, 123456});
-  for (int i = 1; i <= kBays + 1; ++i) card(t, "GCOORD", {double(i), double(i - 1), 0, double(h)});
-  for (int sub = 1; sub <= 2; ++sub) {
-    // GELMNT2: number, type, the identity (words 5-13), no offset, the node count, the nodes.
-    std::vector<double> w = {double(sub), 0, double(sub), 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, kBays + 1};
-    for (int i = 1; i <= kBays + 1; ++i) w.push_back(i);
-    card(t, "GELMNT2", w);
-  }
-  card(t, "BSELL", {1, 2, 0, 0, 1, 1.0});
-  card(t, "BSELL", {2, 2, 0, 0, 2, 1.0});
-  return t + "IEND\n";
-}
+std::string frameTop(int h) { return pelmox::bench::frameTopCards(kBays, h); }
 
 void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 

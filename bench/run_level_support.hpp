@@ -83,6 +83,33 @@ inline std::string framePartCards(const FramePart& p) {
   return t + "IEND\n";
 }
 
+// The T-file of frame part TYPE of BAYS bays: storeys Z0..Z1, clamped at Z0 when CLAMPED, the
+// nodes of row RETAINED (-1: none) kept for the level above, the loads at Z1 when LOADED.
+inline std::string framePartOf(int bays, int type, int z0, int z1, bool clamped, int retained, bool loaded) {
+  FramePart p;
+  p.type = type, p.bays = bays, p.z0 = z0, p.z1 = z1, p.clamped = clamped, p.loaded = loaded;
+  if (retained >= 0) p.retained = {retained};
+  return framePartCards(p);
+}
+
+// The level-2 top (type 3) of a frame of BAYS bays over the nodes at height H: the lower half
+// (type 1) and the upper half (type 2) on them, the upper half's two cases.
+inline std::string frameTopCards(int bays, int h) {
+  std::string t;
+  card(t, "IDENT", {2, 3, 1, 0});
+  for (int i = 1; i <= bays + 1; ++i) card(t, "GNODE", {double(i), double(i), 6, 123456});
+  for (int i = 1; i <= bays + 1; ++i) card(t, "GCOORD", {double(i), double(i - 1), 0, double(h)});
+  for (int sub = 1; sub <= 2; ++sub) {
+    // GELMNT2: number, type, the identity (words 5-13), no offset, the node count, the nodes.
+    std::vector<double> w = {double(sub), 0, double(sub), 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, double(bays + 1)};
+    for (int i = 1; i <= bays + 1; ++i) w.push_back(i);
+    card(t, "GELMNT2", w);
+  }
+  card(t, "BSELL", {1, 2, 0, 0, 1, 1.0});
+  card(t, "BSELL", {2, 2, 0, 0, 2, 1.0});
+  return t + "IEND\n";
+}
+
 // BASE/run emptied and given the model of BASE (T1.FEM, PELMOX.INP); its path.
 inline std::filesystem::path freshRunFolder(const std::filesystem::path& base) {
   const std::filesystem::path run = base / "run";

@@ -261,6 +261,17 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
     for (Int r = 1; r <= records; ++r) {
       const Int k = IINP00(masterUnit, NWR, record.data(), (r - 1) * NWR, masterUnit);
       if (k == -3 && r > NCDA) break;
+      if (restart && restartLengthChecks && k < NWR) {
+        // A restart's master file holds every index record whole (the primary records and
+        // the continuation records its length shows).
+        const std::string line = " *** File " + trimmed(NAME1) + " (control data index) is cut short: index record" +
+                                 dhsInt(r, 6) + " holds" + dhsInt(std::max<Int>(k, 0), 8) + " of its" +
+                                 dhsInt(NWR, 8) + " words.";
+        errorLines(-7);
+        dhsPrint(line);
+        WRLINE(std::string_view(line));
+        return;
+      }
       if (k < 1) return errorLines(-7);
       for (Int j = 3; j < std::min(k, NWR); ++j) {
         const Int addr = record[static_cast<std::size_t>(j)];

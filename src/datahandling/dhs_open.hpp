@@ -10,6 +10,12 @@
 
 namespace pelmox {
 
+// The checks that a restart makes of the working files it takes back beyond their labels and
+// index records: each file holds every word its labels and the administration blocks give it,
+// and the run that saved them finished its save. On by default; a benchmark turns them off to
+// weigh them against the restart.
+inline bool restartLengthChecks = true;
+
 // Opens the data handling system for NCDA control-data arrays (0..200), NMDF matrix-data files
 // (0..25) and NSF save files (0..25; negative for a restart, made positive), with buffer size
 // NWR (taken when above 1; returns the size in force), save-file block sizes MNWSR(NSF),

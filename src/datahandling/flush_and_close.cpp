@@ -158,6 +158,18 @@ WalkResult writeBackChain(Int indx, bool freeFrames, Int loopCode, Int writeCode
 
 Int nspi() { return dhsParameters.NSPI; }
 
+// A file closed whole holds every word its labels count: the words allocated at its end and
+// never written are made (zeros, as they read), so that a restart can tell a file cut short
+// from one closed whole. For an open, labelled, writable file F that is kept after its close,
+// while IERR is not negative.
+void lengthenToRecordedLength(Int f) {
+  const Int indx = kBlockSpacing * f;
+  if (safe.IERR() < 0 || P(indx + kFcbKMAX) <= 0 || P(indx + kFcbBlockMode) < 0 ||
+      unitDeletedOnClose(P(indx + kFcbUnit)))
+    return;
+  lengthenUnitFile(P(indx + kFcbUnit), P(indx + kFcbMRC));
+}
+
 // Raises the recorded length of file F to the end of the space its allocation account has
 // handed out. An area taken at the file's end and not (or only partly) written yet leaves the
 // file shorter than its account; the length written into the type record must cover it, or a
@@ -596,6 +608,7 @@ void MACL02(Int IFIL) {
         }
       }
       const Int mrc = P(indx + kFcbMRC);
+      lengthenToRecordedLength(f);
       lastCallWords = P(indx + kFcbBlockMode) < 0 ? 0 : P(indx + kFcbKMAX) < 0 ? -1 : mrc;
       ICLS00(P(indx + kFcbUnit), lastCallWords);
       P(indx + kFcbKMAX) = 0;
@@ -631,6 +644,10 @@ void MACL02(Int IFIL) {
     }
   }
   CLOS02();
+  for (Int f = 1; f <= nmdf; ++f) {
+    if (!validFile(f)) break;
+    lengthenToRecordedLength(f);
+  }
   for (Int f = 1; f <= nmdf; ++f) {
     if (!validFile(f)) break;
     const Int indx = kBlockSpacing * f;

@@ -165,6 +165,9 @@ struct CioFile {
   // Written (or made) through this handle since its last commit: a commit of a file with
   // nothing new is on disk already and costs no synchronisation.
   bool uncommitted = true;
+  // The length that the file's labels record is one this run stands for (labels written by it,
+  // or checked by its restart): lengthenUnitFile may make the file as long.
+  bool recordedLengthOwn = false;
 };
 
 // Handles are never reused within a run, so a stale handle cannot reach another file.
@@ -1260,6 +1263,47 @@ bool unitDeletedOnClose(Int INDU) {
   if (u < 1 || !entryFits(u) || unitWord(u, kUnitOrg) != 2) return false;
   const CioFile* f = cioFile(unitWord(u, kUnitHandle));
   return f != nullptr && f->deleteOnClose;
+}
+
+namespace {
+
+// The open file of direct unit |INDU|, or null.
+CioFile* directUnitFile(Int INDU) {
+  const Int u = INDU < 0 ? -INDU : INDU;
+  if (u < 1 || !entryFits(u) || unitWord(u, kUnitOrg) != 2) return nullptr;
+  return cioFile(unitWord(u, kUnitHandle));
+}
+
+}  // namespace
+
+Int unitFileWords(Int INDU) {
+  CioFile* f = directUnitFile(INDU);
+  if (f == nullptr) return -1;
+  const Int u = INDU < 0 ? -INDU : INDU;
+  if (writeBehind().settle(unitWord(u, kUnitHandle), true) != 0) return -1;
+  return f->file.sizeWords();
+}
+
+std::string unitFileName(Int INDU) {
+  const CioFile* f = directUnitFile(INDU);
+  return f == nullptr ? std::string() : f->path;
+}
+
+void ownRecordedLength(Int INDU) {
+  if (CioFile* f = directUnitFile(INDU)) f->recordedLengthOwn = true;
+}
+
+Int lengthenUnitFile(Int INDU, Int WORDS) {
+  CioFile* f = directUnitFile(INDU);
+  if (f == nullptr || f->readOnly) return -1;
+  if (!f->recordedLengthOwn) return 0;
+  const Int u = INDU < 0 ? -INDU : INDU;
+  if (writeBehind().settle(unitWord(u, kUnitHandle), true) != 0) return -1;
+  if (f->file.sizeWords() >= WORDS) return 0;
+  if (f->file.resize(WORDS) != 0) return -1;
+  f->uncommitted = true;
+  f->lengthWords = std::max(f->lengthWords, WORDS);
+  return 0;
 }
 
 Int DAOP00(std::string_view NAME, Int ISTAT) {

@@ -286,6 +286,18 @@ Int ICLS00(Int INDU, Int LENGTH);
 // True when closing unit |INDU| deletes its file (a scratch file): nothing it holds is read
 // again once it is closed.
 bool unitDeletedOnClose(Int INDU);
+// The length in words that direct unit |INDU|'s file holds now (the writes in flight
+// settled first); -1 for a unit that is not an open direct unit.
+Int unitFileWords(Int INDU);
+// The name of the file of direct unit |INDU| ("" for a unit that is not an open direct unit).
+std::string unitFileName(Int INDU);
+// Marks the length that the labels of direct unit |INDU|'s file record as one this run stands
+// for (it wrote the labels, or its restart checked them against the file).
+void ownRecordedLength(Int INDU);
+// Makes the file of direct unit |INDU| hold at least WORDS words, the new ones zero (a file
+// already as long, or one whose recorded length is not the run's own, is left as it is). 0,
+// or -1 when the file cannot be lengthened.
+Int lengthenUnitFile(Int INDU, Int WORDS);
 // Before a NEW open (ISTAT 1) of a non-blank NAME: renames an existing file to NAME + ".bak".
 // Returns 0, or -205 when the rename failed.
 Int DAOP00(std::string_view NAME, Int ISTAT);

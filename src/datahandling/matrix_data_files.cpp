@@ -14,6 +14,7 @@
 #include "datahandling/packed_text_order.hpp"
 #include "datahandling/buffer_pool.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/dhs_open.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
@@ -161,6 +162,18 @@ void damagedRecord(Int IFILE, const std::string& NAME, std::string_view LABEL, I
                            ") is damaged: label record " +
                            (LABEL.empty() ? std::string("(none)") : std::string(LABEL)) +
                            " at word" + dhsInt(AT, 8) + ": " + WHAT + ".";
+  dhsPrint(line);
+  WRLINE(std::string_view(line));
+}
+
+// Reports working file NAME (matrix-data file IFILE) as cut short: it holds HELD words of
+// the LENGTH its label records give. Error -205 as for a damaged label.
+void cutShort(Int IFILE, const std::string& NAME, Int HELD, Int LENGTH, std::string& CSTAT) {
+  CSTAT = "ERROR";
+  errorReturn(-205);
+  const std::string line = " *** File " + trimmed(NAME) + " (MD-FILE" + dhsInt(IFILE, 4) +
+                           ") is cut short: it holds" + dhsInt(std::max<Int>(HELD, 0), 20) +
+                           " words of the" + dhsInt(LENGTH, 20) + " its label records give.";
   dhsPrint(line);
   WRLINE(std::string_view(line));
 }
@@ -474,6 +487,16 @@ bool openMatrixFile(Int IFILE, Int& NWS, Int IU, std::string& NAME, std::string&
       }
       return false;
     }
+    // A restart's working file was closed holding every word its labels count (the close
+    // lengthens a file whose last words were allocated and never written): a shorter one has
+    // lost words that the restored run would read as zeros.
+    if (key == "RESTART" && restartLengthChecks) {
+      const Int held = unitFileWords(unitIndex);
+      if (held < P(indx + kFcbMRC)) {
+        cutShort(IFILE, NAME, held, P(indx + kFcbMRC), CSTAT);
+        return false;
+      }
+    }
   } else if (key == "NEW") {
     if (!writeTypeRecord(L, A, "KELDAT") || !writeNameRecord(L, A, NAME)) return false;
     if (IU > 0) {
@@ -492,6 +515,8 @@ bool openMatrixFile(Int IFILE, Int& NWS, Int IU, std::string& NAME, std::string&
     CSTAT = "EMPTY";
   }
   if (trimmed(marker) == "RESULTS") CSTAT = "RESULTS";
+  // Labels this run wrote, or a restart's checked ones, give a length the close may make whole.
+  if (key != "OLD" && key != "EXTEND" && key != "READ") ownRecordedLength(unitIndex);
   return true;
 }
 

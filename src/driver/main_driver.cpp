@@ -25,6 +25,7 @@
 #include "parallel/reduction_exchange.hpp"
 #include "parallel/split_task_list.hpp"
 #include "parallel/task_pool.hpp"
+#include "superelement/final_save_record.hpp"
 #include "superelement/save_file_blocks.hpp"
 #include "parallel/named_variables.hpp"
 #include "parallel/process_presence.hpp"
@@ -276,6 +277,10 @@ void Driver::endBlock() {
   MACL02(0);
   if (safe.IERR() < 0) serviceFlag = -1;
   if (serviceFlag != 0) return windUpFailed("MACL02");
+  // The working files are closed whole after the final save: a later restart may take them.
+  if (saveFlag == 0) markSaveCompletion(true);
+  if (safe.IERR() < 0) serviceFlag = -1;
+  if (serviceFlag != 0) return windUpFailed("FSAV04");
   SACL04(0);
   if (safe.IERR() < 0) serviceFlag = -1;
   if (serviceFlag != 0) return windUpFailed("SACL04");

@@ -23,6 +23,7 @@
 #include "shell/file_opening.hpp"
 #include "shell/print_module.hpp"
 #include "shell/text_utilities.hpp"
+#include "superelement/final_save_record.hpp"
 #include "superelement/save_file_blocks.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/save_file_restart.hpp"
@@ -431,6 +432,12 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
     return s.letters[table.find(c)];
   };
 
+  // A run that keeps its working files for a restart, or restarts from them, marks on save
+  // file 2 whether it finished with them (the processes of a split run share their files
+  // otherwise and do not mark).
+  saveCompletion = SaveCompletion{};
+  saveCompletion.marking = !split && (s.SAVE2 == 1 || s.REST2 == 1);
+
   // Step 7: the data handling system and its control-data files.
   OPEN00(s.NCDA, s.NMDF, s.NSF, s.NWR, s.MNWSR.data(), s.MNWS.data(), s.MCDFU.data(),
          s.MMDFU.data(), s.MSFU.data());
@@ -465,7 +472,8 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
       refusalLine("          The control-data files " + std::string(trimmedRight(master)) + " and " +
                   std::string(trimmedRight(cdFile)) + " cannot be used.");
     }
-    safe.IERR() = -1;
+    // A restart refused leaves the working files as they are (-7: the wind-up closes none).
+    safe.IERR() = s.REST2 == 1 ? -7 : -1;
     failureTrailer();
     return;
   }
@@ -494,7 +502,7 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
     }
   }
   if (safe.IERR() < 0) {
-    safe.IERR() = -1;
+    safe.IERR() = s.REST2 == 1 ? -7 : -1;
     failureTrailer();
     return;
   }
@@ -563,6 +571,10 @@ void INIT81(Int NCARDS, std::span<const std::string> CARDS) {
       WRLINE("");
       for (const std::string& line : restartReading.refusal) WRLINE(std::string_view(line));
       safe.IERR() = -7;
+    } else {
+      // The files are this run's now: until its whole close they are not a finished save.
+      if (restartLengthChecks) markSaveCompletion(false);
+      if (safe.IERR() < 0) safe.IERR() = -7;
     }
     printRestoredRecords();
     if (!restartRetracking.keep) releaseRestoredRetracking();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "datahandling/control_data.hpp"
 #include "datahandling/flush_and_close.hpp"
@@ -28,6 +29,41 @@ Int fourCharacters(const std::string& text, std::size_t first) {
 Int fileSlots() { return storageControl.NMDF() + storageControl.NSF() + storageControl.NCDF(); }
 
 }  // namespace
+
+void resetSaveCompletion() { saveCompletion = SaveCompletion{}; }
+
+Int saveOpenMark() { return textWord("SAVEOPEN"); }
+Int saveDoneMark() { return textWord("SAVEDONE"); }
+
+void markSaveCompletion(bool DONE) {
+  if (safe.IERR() < 0 || !saveCompletion.marking || saveCompletion.lastBlockPosition < 0) return;
+  const Int isf = saveCompletion.lastBlockFile;
+  const Int nwsr = isf >= 1 && isf <= storageControl.NSF() ? saveFileSlotWord(isf, kSlotNWSR) : 0;
+  if (nwsr < 1 || saveFileSlotWord(isf, kSlotIPOS) < 0) return;
+  Int& ipos = saveFileSlotWord(isf, kSlotIPOS);
+  const Int here = ipos;
+  std::vector<Int> block(static_cast<std::size_t>(nwsr), 0);
+  ipos = saveCompletion.lastBlockPosition;
+  TPRD04(isf, block.data());
+  ICHK04(isf);
+  const bool administration = safe.IERR() >= 0 && block[0] == kAdministrationBlock &&
+                              block[1] == textWord("CATF") && block[3] < nwsr;
+  if (administration) {
+    block[static_cast<std::size_t>(nwsr - 1)] = DONE ? saveDoneMark() : saveOpenMark();
+    ipos = saveCompletion.lastBlockPosition;
+    TPWT04(isf, block.data());
+    ICHK04(isf);
+  }
+  // (Not committed: a run killed after the mark leaves it in the file all the same; the words it
+  // stands for were committed by the final save's flush.)
+  ipos = here;
+  if (safe.IERR() < 0 || !administration) {
+    safe.IERR() = -1;
+    dhsPrint("     THE ADMINISTRATION BLOCK AT WORD" + dhsInt(saveCompletion.lastBlockPosition, 12) +
+             " OF SAVE FILE" + dhsInt(isf, 4) + " CANNOT BE MARKED " + (DONE ? "DONE." : "OPEN."));
+    dhsPrint(" *** ERROR RETURN FROM FSAV04 ***  ");
+  }
+}
 
 Int& fileControlMark(Int S) {
   const Int w = kBlockSpacing * S + 1;
@@ -141,9 +177,16 @@ void FSTO04(Int ISFILE, Int IPOS, Int NW) {
   const Int* r = IWORK() + (IPOS - 1);
   std::copy(r, r + NW, block.begin());
   block[3] = NW;
+  // A marking run's save stays open until its whole close marks it done.
+  const Int at = saveFileSlotWord(ISFILE, kSlotIPOS);
+  if (saveCompletion.marking && NW < nwsr) block[static_cast<std::size_t>(nwsr - 1)] = saveOpenMark();
   TPWT04(ISFILE, block.data());
   ICHK04(ISFILE);
   if (safe.IERR() < 0) return failure(-3, {" TPWT04 DID NOT SUCCEED IN WRITING ON SAVEADMFILE "});
+  if (at >= 0) {
+    saveCompletion.lastBlockFile = ISFILE;
+    saveCompletion.lastBlockPosition = at;
+  }
   // Steps 5 and 6: the end mark, then back before it.
   std::fill(block.begin(), block.end(), 0);
   TPWT04(ISFILE, block.data());

@@ -14,6 +14,30 @@ namespace pelmox {
 // Words of the administration record before the file sections (words 1..27).
 inline constexpr Int kAdministrationHead = 27;
 
+// The mark of a run that keeps its working files for a restart, in the last word of each
+// administration block it writes (the words after the record are zero otherwise): while the
+// run works with the files the last block says the save is open; the run's whole close of the
+// files (after its final save) marks it done. A restart refuses files whose last block is
+// still open: their run ended before it finished its save (killed, or stopped at a fatal
+// error), and the files hold whatever it had written by then. A block with neither mark was
+// written by a run that does not mark (an earlier version of the program, or a split run).
+struct SaveCompletion {
+  bool marking = false;        // this run marks its administration blocks
+  Int lastBlockFile = 0;       // the save file and word position of the last administration
+  Int lastBlockPosition = -1;  // block this run wrote or its restart read (-1: none)
+};
+inline SaveCompletion saveCompletion;
+// Forgets the marking of the run.
+void resetSaveCompletion();
+// The two marks (texts "SAVEOPEN", "SAVEDONE" as words).
+Int saveOpenMark();
+Int saveDoneMark();
+// Rewrites the last word of the last administration block recorded in saveCompletion with
+// the done (DONE true) or open mark; nothing while the run does not mark
+// or no block is recorded. The file keeps its position. IERR -1 when the block cannot be
+// read back as an administration block or rewritten.
+void markSaveCompletion(bool DONE);
+
 // High-water mark (words stored) of file-control slot S (matrix-data files 1..NMDF, then the
 // save files, then the two control-data files); 0 outside the area.
 Int& fileControlMark(Int S);

@@ -7,6 +7,7 @@
 #include "control/superelement_lookup.hpp"
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/dhs_open.hpp"
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
@@ -118,32 +119,66 @@ bool takeApart(const Int* w, Int nwsr, Int& ID, Int& lastWord) {
   // The marks: never below what the opening found on the files, so that no word in use is
   // handed out again.
   Int at = kAdministrationHead;
+  std::vector<Int>& saved = restartReading.savedMarks;
+  saved.resize(static_cast<std::size_t>(n1 + n2 + n3), 0);
   for (Int s = 1; s <= n1 + n2 + n3; ++s, ++at) {
+    saved[static_cast<std::size_t>(s - 1)] = std::max(saved[static_cast<std::size_t>(s - 1)], w[at]);
     const bool saveFile = s > n1 && s <= n1 + n2;
     if (saveFile && saveFileSlotWord(s - n1, kSlotMaxLength) == 0) continue;
     Int& mark = fileControlMark(s);
     mark = std::max(mark, w[at]);
   }
+  restartReading.lastBlockMark = n < nwsr ? w[nwsr - 1] : 0;
   for (Int ia = 1; ia <= n4; ++ia, ++at) {
     Int& length = controlArrayLength(ia);
     length = std::max(length, w[at]);
   }
   // The caller's words: /ISELTY/.
-  const Int saved = n - at;
-  if (saved > 0 && safe.IPSWSA() >= 0) {
-    for (Int k = 0; k < saved; k += 10) {
+  const Int callers = n - at;
+  if (callers > 0 && safe.IPSWSA() >= 0) {
+    for (Int k = 0; k < callers; k += 10) {
       std::string line = "     ISELTY";
-      for (Int j = k; j < std::min(saved, k + 10); ++j) line += dhsInt(w[at + j], 8);
+      for (Int j = k; j < std::min(callers, k + 10); ++j) line += dhsInt(w[at + j], 8);
       dhsPrint(line);
     }
   }
-  if (saved >= 3) {
+  if (callers >= 3) {
     iselty.NIAS = w[at];
     iselty.IAIAS = w[at + 2];
     if (w[at + 1] != iselty.NWIAS)
       dhsPrint("     ERROR IN UPDATE OF ISELTY(2):" + dhsInt(iselty.NWIAS, 6) +
                dhsInt(w[at + 1], 6));
   }
+  return true;
+}
+
+// Whether the saving run finished its save and every working file holds the words the
+// administration blocks of save file ISFILE give it: refused (-7) otherwise, naming the file.
+// The last block found becomes the one that this run marks.
+bool savedFilesHold(Int ISFILE) {
+  const std::string saveName = unitFileName(saveFileSlotWord(ISFILE, kSlotUnitIndex));
+  if (restartReading.lastBlockMark == saveOpenMark()) {
+    refuse(-7, {"THE RUN THAT SAVED THE WORKING FILES DID NOT FINISH ITS SAVE: THE LAST",
+                "ADMINISTRATION BLOCK OF " + saveName + " IS STILL OPEN (THE RUN ENDED BEFORE IT",
+                "CLOSED THE FILES). RESTART INHIBITED"});
+    return false;
+  }
+  const Int nmdf = storageControl.NMDF(), nsf = storageControl.NSF();
+  const std::vector<Int>& saved = restartReading.savedMarks;
+  for (Int s = 1; s <= static_cast<Int>(saved.size()); ++s) {
+    if (s > nmdf && s <= nmdf + nsf) continue;  // the save files are read block by block
+    const Int unit = kBlockSpacing * (s - 1) + 1;
+    const Int held = unitFileWords(unit);
+    const Int needed = saved[static_cast<std::size_t>(s - 1)];
+    if (held < 0 || held >= needed) continue;
+    refuse(-7, {"THE WORKING FILE " + unitFileName(unit) + " IS CUT SHORT: IT HOLDS" +
+                    dhsInt(held, 20) + " WORDS,",
+                "THE SAVING RUN LEFT" + dhsInt(needed, 20) + " WORDS ON IT (" + saveName +
+                    "). RESTART INHIBITED"});
+    return false;
+  }
+  saveCompletion.lastBlockFile = ISFILE;
+  saveCompletion.lastBlockPosition = restartReading.lastBlockPosition;
   return true;
 }
 
@@ -621,6 +656,7 @@ void FADD04(Int ISFILE, Int& ID, Int& IPOS, Int& NLEFT) {
   Int dummies = 0, lastWord = 0;
   bool found = false, lastWasDummy = false;
   for (;;) {
+    const Int position = saveFileSlotWord(ISFILE, kSlotIPOS);
     TPRD04(ISFILE, block);
     ICHK04(ISFILE);
     if (safe.IERR() == -3) {
@@ -630,7 +666,14 @@ void FADD04(Int ISFILE, Int& ID, Int& IPOS, Int& NLEFT) {
     }
     if (safe.IERR() < 0) {
       const Int f = safe.IERR();
-      refuse(-1, {"UNSUCCESFUL ATTEMPT TO READ FROM SAVEADMFILE (STATUS" + dhsInt(f, 6) + ")",
+      // A file of whole blocks that cannot be read, or one whose last block is cut short.
+      const std::string name = unitFileName(saveFileSlotWord(ISFILE, kSlotUnitIndex));
+      const Int held = unitFileWords(saveFileSlotWord(ISFILE, kSlotUnitIndex));
+      const std::string what =
+          held >= 0 && held % nwsr != 0
+              ? name + " IS CUT SHORT: ITS" + dhsInt(held, 20) + " WORDS END INSIDE A BLOCK OF" + dhsInt(nwsr, 6)
+              : name + " CANNOT BE READ AT WORD" + dhsInt(position, 20);
+      refuse(-1, {"UNSUCCESFUL ATTEMPT TO READ FROM SAVEADMFILE (STATUS" + dhsInt(f, 6) + ")", what,
                   "RESTART INHIBITED"});
       return;
     }
@@ -652,6 +695,7 @@ void FADD04(Int ISFILE, Int& ID, Int& IPOS, Int& NLEFT) {
       if (safe.IPSWSA() > 0) dhsPrint("     FADD04 ADMINISTRATION BLOCK FOUND:" + words());
       dummies = 0;
       if (!takeApart(block, nwsr, ID, lastWord)) return;
+      restartReading.lastBlockPosition = position;
       found = true;
     } else {
       dhsPrint("     FADD04 UNRECOGNIZED BLOCK ENCOUNTERED:" + words());
@@ -662,6 +706,7 @@ void FADD04(Int ISFILE, Int& ID, Int& IPOS, Int& NLEFT) {
                 "RESTART INHIBITED"});
     return;
   }
+  if (restartLengthChecks && !savedFilesHold(ISFILE)) return;
   NLEFT = lastWord - 1;
   ++IPOS;
   if (storageControl.NCDF() < 2) {

@@ -20,6 +20,11 @@ namespace pelmox {
 struct RestartReading {
   std::vector<std::string> refusal;
   Int administrationBlocks = 0;
+  // The largest high-water mark that the administration blocks give each file-control slot,
+  // and the last block's word position and completion mark (its last word).
+  std::vector<Int> savedMarks;
+  Int lastBlockPosition = -1;
+  Int lastBlockMark = 0;
   // Set by the restart from the sequential save file while it loads: every supermatrix must
   // bring its values along, since this run has none of the saving run's working files (a split
   // run saves its supermatrices without values, which its own processes find in the working
@@ -34,7 +39,8 @@ void resetRestartReading();
 // IWORK(IPOS). ID receives word 3 of the last administration block, NLEFT its word 4 less one;
 // IPOS is raised by one. IERR -1 a failed read, -3 no administration block, -4 no save file in
 // the saving run, -5 loading the records failed, -6 a data handling system of another layout,
-// -7 a damaged administration block, -2 IWORK too small for a block.
+// -7 a damaged administration block, a save its run did not finish or a working file shorter
+// than the blocks give, -2 IWORK too small for a block.
 void FADD04(Int ISFILE, Int& ID, Int& IPOS, Int& NLEFT);
 
 // Loads the records of save file |IFLAG| that match one of the NPMARK mark pairs of MPMARK and

@@ -35,6 +35,7 @@
 #include "shell/print_module.hpp"
 #include "superelement/component_mode_synthesis.hpp"
 #include "superelement/save_file_blocks.hpp"
+#include "superelement/final_save_record.hpp"
 #include "superelement/save_file_restart.hpp"
 #include "solution/dynamic/modal_step_integration.hpp"
 
@@ -69,6 +70,7 @@ inline void resetRunRecords() {
   resetInterimRegistry();
   resetSaveFileBuffers();
   resetRestartReading();
+  resetSaveCompletion();
   resetPseudoNodeLayout();
   resetMatrixInterfaceFileState();
   resetModalSearchPositions();

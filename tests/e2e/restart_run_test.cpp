@@ -16,6 +16,7 @@
 
 #include "e2e/print_tables.hpp"
 #include "e2e/run_support.hpp"
+#include "e2e/save_restart_support.hpp"
 
 namespace pelmox::e2e {
 namespace {
@@ -75,13 +76,6 @@ std::int64_t textWord(const char* text) {
   return w;
 }
 
-// A results file with the time of day of its headers masked.
-std::string withoutTimes(std::string zuu) {
-  for (std::size_t at = zuu.find("TIME:"); at != std::string::npos; at = zuu.find("TIME:", at + 1))
-    zuu.replace(at, std::min<std::size_t>(25, zuu.size() - at), 25, '*');
-  return zuu;
-}
-
 // A restart in a fresh folder from FILES, with the model's files NAMES copied as T1.FEM.
 struct Restart {
   RunFolder folder;
@@ -132,6 +126,9 @@ TEST(RestartRun, SavingRunWritesTheAdministrationBlocksOnSaveFile2) {
     EXPECT_EQ(std::vector<std::int64_t>(a + a[3] - 3, a + a[3]),
               (std::vector<std::int64_t>{1, 5, 51}))
         << "block " << b;
+    // The block's last word: the save still open, the last block's done (the run closed the
+    // working files whole after it).
+    EXPECT_EQ(a[kBlockWords - 1], textWord(b + 3 == blocks ? "SAVEDONE" : "SAVEOPEN")) << "block " << b;
   }
   for (std::size_t b = blocks - 2; b < blocks; ++b)
     EXPECT_EQ(w[b * kBlockWords], 0) << "block " << b << " is a dummy block";

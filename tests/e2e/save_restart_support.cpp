@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <iterator>
 
 #include "e2e/print_tables.hpp"
@@ -27,6 +28,50 @@ std::vector<unsigned char> bytesOf(const std::filesystem::path& p) {
 
 }  // namespace
 
+FileBytes workingFilesOf(const RunFolder& folder) {
+  FileBytes out;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path()))
+    if (e.path().extension() == ".DHS") out[e.path().filename().string()] = bytesOf(e.path());
+  return out;
+}
+
+std::string withoutTimes(std::string zuu) {
+  for (std::size_t at = zuu.find("TIME:"); at != std::string::npos; at = zuu.find("TIME:", at + 1))
+    zuu.replace(at, std::min<std::size_t>(25, zuu.size() - at), 25, '*');
+  return zuu;
+}
+
+std::string twoLevelInput(const std::string& command) {
+  RunFolder model;
+  model.copyModel("multi_level/two_level");
+  const std::string deck = model.text("PELMOX.INP");
+  const std::size_t afterHead = deck.find('\n') + 1;
+  return deck.substr(0, afterHead) + command + "    0        1.\n" + deck.substr(afterHead);
+}
+
+const SavedRun& savedTwoLevelCantilever() {
+  static const SavedRun saved = [] {
+    SavedRun out;
+    RunFolder run;
+    run.copyModel("multi_level/two_level");
+    run.write("PELMOX.INP", twoLevelInput("SAVE"));
+    if (runPelmox(run, {}, {}, 120).status != 0 || !run.has("S.DHS")) return out;
+    out.workingFiles = workingFilesOf(run);
+    for (const auto& e : std::filesystem::directory_iterator(run.path()))
+      if (e.path().extension() == ".ZUU")
+        out.results[e.path().filename().string()] = run.text(e.path().filename().string());
+    return out;
+  }();
+  return saved;
+}
+
+RunResult restartTwoLevelCantilever(const RunFolder& folder, const FileBytes& files) {
+  folder.write("PELMOX.INP", twoLevelInput("REST"));
+  for (const auto& [name, bytes] : files)
+    folder.write(name, std::string(bytes.begin(), bytes.end()));
+  return runPelmox(folder, {}, {}, 120);
+}
+
 const FileBytes& savedCantilever() {
   static const FileBytes files = [] {
     FileBytes out;
@@ -36,9 +81,7 @@ const FileBytes& savedCantilever() {
     // The run keeps its working files and the administration of their data on save file 2
     // (S.DHS), from which the restarts take them back.
     if (runPelmox(run, {}, {}, 120).status != 0 || !run.has("S.DHS")) return out;
-    for (const auto& e : std::filesystem::directory_iterator(run.path()))
-      if (e.path().extension() == ".DHS") out[e.path().filename().string()] = bytesOf(e.path());
-    return out;
+    return workingFilesOf(run);
   }();
   return files;
 }

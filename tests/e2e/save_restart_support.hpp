@@ -22,6 +22,28 @@ const FileBytes& savedCantilever();
 // seconds at the latest.
 RunResult restartCantilever(const RunFolder& folder, const FileBytes& files, unsigned timeout);
 
+// The two-level cantilever of tests/models/multi_level/two_level (superelement 3 on top of 2 on
+// top of 1, RETR 3 3), saved ("SAVE    0        1.") once per test program: its working files
+// and the results files (*.ZUU) of the saving run; both empty when that run failed.
+struct SavedRun {
+  FileBytes workingFiles;
+  std::map<std::string, std::string> results;
+};
+const SavedRun& savedTwoLevelCantilever();
+
+// The input of the two-level cantilever with COMMAND ("SAVE" or "REST") after its title.
+std::string twoLevelInput(const std::string& command);
+
+// Restarts the two-level cantilever in FOLDER from FILES (its working files, possibly damaged),
+// without its interface files (the working files hold them), ended after 120 s at the latest.
+RunResult restartTwoLevelCantilever(const RunFolder& folder, const FileBytes& files);
+
+// The working files (*.DHS) of FOLDER by name.
+FileBytes workingFilesOf(const RunFolder& folder);
+
+// A results file's text with the time of day of its headers masked.
+std::string withoutTimes(std::string zuu);
+
 // "" when the restart in FOLDER with RESULT ended in order: exit status 0 with the run
 // completed, no error return on the maintenance file and the cantilever's closed-form tip
 // displacements in their rows and columns, or exit status 2 with the final error box, the
