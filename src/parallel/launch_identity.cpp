@@ -45,6 +45,7 @@ LaunchIdentity readIdentity() {
   if (k > 0) {
     id.process = k;
     id.kind = k > 1 ? 2 : 0;
+    if (const auto env = envValue("PELMOX_STARTER"); env && id.kind == 2) id.starter = processNumber(*env);
     return id;
   }
   const LauncherIdentity l = launcherIdentity();

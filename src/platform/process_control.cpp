@@ -5,7 +5,9 @@
 #include "platform/process_control.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,6 +130,58 @@ ProcessEnd waitForProcess(long pid) {
 }
 
 bool processEnded(long pid, ProcessEnd& end) { return reapProcess(pid, WNOHANG, end); }
+
+namespace {
+
+// The watch of the starting process; the handler reads and sets only these.
+volatile sig_atomic_t starterGone = 0;
+volatile pid_t watchedStarter = 0;
+volatile unsigned watchGrace = 0;
+
+// Marks the starter gone when it is no longer this process's parent and sets the alarm that
+// ends this process if it does not end by itself. Safe in a signal handler.
+void noteStarterGone() {
+  if (watchedStarter <= 0 || starterGone != 0 || ::getppid() == watchedStarter) return;
+  starterGone = 1;
+  ::alarm(watchGrace);
+}
+
+extern "C" void starterDeathSignal(int) { noteStarterGone(); }
+
+}  // namespace
+
+bool watchStartingProcess(long starter, unsigned grace) {
+  if (starter <= 0) return false;
+  starterGone = 0;
+  watchGrace = grace > 0 ? grace : 1;
+  watchedStarter = static_cast<pid_t>(starter);
+  struct sigaction action {};
+  action.sa_handler = starterDeathSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGUSR1, &action, nullptr);
+  ::prctl(PR_SET_PDEATHSIG, SIGUSR1);
+  // A starter that ended before the signal was asked for sends none: it is found here.
+  noteStarterGone();
+  return true;
+}
+
+bool startingProcessGone() {
+  noteStarterGone();
+  return starterGone != 0;
+}
+
+void stopWatchingStartingProcess() {
+  ::prctl(PR_SET_PDEATHSIG, 0);
+  watchedStarter = 0;
+  if (starterGone != 0) ::alarm(0);
+  starterGone = 0;
+}
+
+bool processExists(long pid) {
+  if (pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
 
 namespace {
 
