@@ -429,8 +429,8 @@ bool displacementsPrinted(const RunFolder& run, int type) {
 // over its reductions and its retracking, and restarted in the same folder at once. The process
 // that the first one started ends by itself within seconds, and the restart either gives the
 // plain run's results, every superelement's displacements retracked, or refuses with its
-// reason: it never shares the pool with the killed run's process, ends 0 with results missing,
-// or hangs.
+// reason (no administration file yet, or a working file that the kill left half written): it
+// never shares the pool with the killed run's process, ends 0 with results missing, or hangs.
 TEST(SplitKillAndRestart, RestartRightAfterTheFirstProcessIsKilledGivesThePlainRunsResultsOrRefuses) {
   const ModelRun& plain = plainFrame();
   ASSERT_EQ(plain.result.status, 0);
@@ -463,9 +463,18 @@ TEST(SplitKillAndRestart, RestartRightAfterTheFirstProcessIsKilledGivesThePlainR
     ASSERT_TRUE(r.status == 0 || r.status == 2) << name << ": status " << r.status;
     expectOrderlyEnd(run, r, name);
     if (r.status == 2) {
-      const auto lines = printAndMaintenance(run);
-      EXPECT_TRUE(anyLineContains(lines, "RESTART INHIBITED") || anyLineContains(lines, "OF ANOTHER RUN."))
-          << name << ": the restart says why it does not run";
+      const auto lines = everyPrintLine(run);
+      // The reasons: no administration file yet, or one in use by another run, or a working file
+      // that the killed process left half written, which the restart names.
+      std::string errors;
+      bool damagedFile = false;
+      for (const auto& l : lines) {
+        if (l.find("ERROR") != std::string::npos) errors += "\n" + l;
+        damagedFile = damagedFile || (l.find(".DHS") != std::string::npos && l.find("damaged") != std::string::npos);
+      }
+      EXPECT_TRUE(anyLineContains(lines, "RESTART INHIBITED") || anyLineContains(lines, "OF ANOTHER RUN.") ||
+                  damagedFile)
+          << name << ": the restart says why it does not run" << errors;
       continue;
     }
     (retracking ? completedAfterRetrackingKill : completedAfterReductionKill) = true;
