@@ -52,6 +52,8 @@ LaunchIdentity readIdentity() {
   if (!l.present) return id;
   id.launched = true;
   id.source = l.launcher;
+  id.tasks = l.tasks;
+  id.tasksPerNode.assign(l.tasksPerNode.begin(), l.tasksPerNode.end());
   id.kind = l.rank > 0 ? 2 : 0;
   id.node = l.nodeGiven ? l.nodeIndex + 1 : 1;
   id.process = l.nodeGiven ? l.localRank + 1 : l.rank + 1;

@@ -6,6 +6,7 @@
 // process, the others are its workers; the node index comes from the launcher's node id.
 #pragma once
 #include <string>
+#include <vector>
 
 #include "platform/types.hpp"
 
@@ -19,6 +20,8 @@ struct LaunchIdentity {
   std::string source;     // "PELMOX_PROCESS", "/PROCESS", "SLURM", "OMPI", "PMI" or ""
   Int token = 0;          // the launcher's job as a number (0 when it gives none)
   Int starter = 0;        // process id of the process that started this one (PELMOX_STARTER)
+  Int tasks = 1;          // under a launcher: the copies it started, the run's processes
+  std::vector<Int> tasksPerNode;  // under a launcher that says so: its copies on each node
 };
 
 // Seconds that a started process may take to end in order once its starting process has ended

@@ -197,6 +197,28 @@ bool number(const char* name, long& value) {
   return true;
 }
 
+// The copies on each computer from Slurm's list TEXT ("2(x3),1"); empty when it is not one.
+std::vector<long> tasksPerNode(const std::string& text) {
+  std::vector<long> counts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str() + at, &end, 10);
+    if (end == text.c_str() + at || n < 0) return {};
+    at = std::size_t(end - text.c_str());
+    long times = 1;
+    if (at < text.size() && text[at] == '(') {
+      if (text.compare(at, 2, "(x") != 0) return {};
+      times = std::strtol(text.c_str() + at + 2, &end, 10);
+      if (times < 1 || *end != ')' || times > 100000) return {};
+      at = std::size_t(end - text.c_str()) + 1;
+    }
+    counts.insert(counts.end(), std::size_t(times), n);
+    if (at < text.size() && text[at++] != ',') return {};
+  }
+  return counts;
+}
+
 }  // namespace
 
 LauncherIdentity launcherIdentity() {
@@ -209,6 +231,7 @@ LauncherIdentity launcherIdentity() {
     id.nodeGiven = number("SLURM_NODEID", node);
     const auto job = envValue("SLURM_JOB_ID"), step = envValue("SLURM_STEP_ID");
     if (job && !job->empty()) id.job = *job + "." + step.value_or("");
+    if (const auto list = envValue("SLURM_TASKS_PER_NODE"); id.nodeGiven && list) id.tasksPerNode = tasksPerNode(*list);
   } else if (number("OMPI_COMM_WORLD_RANK", rank)) {
     id.launcher = "OMPI";
     if (!number("OMPI_COMM_WORLD_SIZE", tasks)) tasks = 1;
@@ -227,6 +250,10 @@ LauncherIdentity launcherIdentity() {
   id.tasks = tasks;
   id.localRank = local;
   id.nodeIndex = node;
+  // A list that does not add up to the copies started says nothing.
+  long listed = 0;
+  for (long n : id.tasksPerNode) listed += n;
+  if (listed != tasks || node >= static_cast<long>(id.tasksPerNode.size())) id.tasksPerNode.clear();
   return id;
 }
 

@@ -69,9 +69,11 @@ struct LauncherIdentity {
   long nodeIndex = 0;     // index of this computer among the run's (0 when not given)
   bool nodeGiven = false;
   std::string job;        // the launcher's job and step, "" when not given
+  std::vector<long> tasksPerNode;  // copies on each computer of the run, when the launcher says
 };
 // The launcher identity read from the environment: SLURM_PROCID, SLURM_NTASKS, SLURM_LOCALID,
-// SLURM_NODEID, SLURM_JOB_ID, SLURM_STEP_ID; OMPI_COMM_WORLD_RANK, OMPI_COMM_WORLD_SIZE,
+// SLURM_NODEID, SLURM_JOB_ID, SLURM_STEP_ID, SLURM_TASKS_PER_NODE ("2(x3),1": two copies on
+// each of three computers, one on a fourth); OMPI_COMM_WORLD_RANK, OMPI_COMM_WORLD_SIZE,
 // OMPI_COMM_WORLD_LOCAL_RANK; PMI_RANK, PMI_SIZE. A launcher of one copy counts as none.
 LauncherIdentity launcherIdentity();
 
