@@ -2,12 +2,17 @@
 #include "driver/configuration_scan.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
+#include <vector>
 
 #include "control/line_helpers.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "parallel/launch_identity.hpp"
 #include "parallel/named_variables.hpp"
 #include "parallel/task_pool.hpp"
+#include "parallel/task_schedulers.hpp"
+#include "platform/format_engine.hpp"
 #include "platform/units.hpp"
 #include "shell/print_module.hpp"
 #include "shell/system_information.hpp"
@@ -15,6 +20,9 @@
 
 namespace pelmox {
 namespace {
+
+// Status of the scan for a PPAR card whose process count or speed cannot be honoured.
+constexpr Int kBadProcessCount = -11;
 
 // Columns FIRST..LAST of CARD read by READ (TXTINT or TXTREA); a blank or unreadable field,
 // or one beyond the card, reads as 0.
@@ -94,9 +102,37 @@ class Scanner {
   }
   // "PARCOM+NPROC": the processors of all nodes, at most the 32 process slots.
   void countProcesses() {
+    if (const LaunchIdentity id = launchIdentity(); id.launched) launcherProcesses(id);
     Int n = 0;
     for (const auto& node : steering.NODEPM) n += std::max<Int>(0, node[0]);
     putInt("PARCOM+NPROC", std::min<Int>(n, 32));
+  }
+  // Under a cluster launcher the copies it started are the run's processes, each taking tasks:
+  // their count (node by node when the launcher says how they lie) replaces the processors of
+  // the nodes, a differing PPAR count included, which the print file notes. The nodes keep the
+  // first node's speed; no more than the 32 process slots take tasks.
+  void launcherProcesses(const LaunchIdentity& id) {
+    std::vector<Int> counts = id.tasksPerNode;
+    if (counts.empty()) counts = {id.tasks};
+    const Int speed = steering.NODEPM[0][1] > 0 ? steering.NODEPM[0][1] : 1000000;
+    Int room = kProcessSlots;
+    for (std::size_t k = 0; k < steering.NODEPM.size(); ++k) {
+      const Int here = k < counts.size() ? std::min<Int>(counts[k], room) : 0;
+      steering.NODEPM[k][0] = here;
+      if (here > 0 && steering.NODEPM[k][1] <= 0) steering.NODEPM[k][1] = speed;
+      room -= here;
+    }
+    std::vector<std::string> lines;
+    if (pparProcesses_ > 0 && pparProcesses_ != id.tasks)
+      lines.push_back(" *** NOTE: PPAR" + intField(pparProcesses_, 5) + " IS OVERRIDDEN: THE LAUNCHER (" + id.source +
+                      ") STARTED" + intField(id.tasks, 5) + " PROCESSES, WHICH SHARE THE TASKS OF THE RUN.");
+    if (id.tasks > kProcessSlots)
+      lines.push_back(" *** NOTE: ONLY" + intField(kProcessSlots, 3) + " OF THE" + intField(id.tasks, 5) +
+                      " PROCESSES THE LAUNCHER (" + id.source + ") STARTED TAKE TASKS.");
+    for (const std::string& l : lines) {
+      writeLine(7, l);
+      if (inquireUnit(6).open) writeLine(6, l);
+    }
   }
   bool putNodeValue(std::string_view name, Int value) { return store("PUT", name, node_, "", value); }
 
@@ -125,9 +161,12 @@ class Scanner {
     } else if (name == "PNOD") {
       return scheduling_ || (inGroup_ && groupOpens()) ? groupNode(card) : pnod(card);
     } else if (name == "PPAR") {
+      Int processes = 0;
+      if (!processCountReadable(card, processes)) return kBadProcessCount;
       Int speed = nearestInt(realField(card, 11, 15) * 1000000.0);
       if (speed == 0) speed = 1000000;
-      if (!putNodeValue("NODEPM+NCPU", field(card, 6, 10)) ||
+      pparProcesses_ = processes;
+      if (!putNodeValue("NODEPM+NCPU", processes) ||
           !putNodeValue("NODEPM+SPEED", speed) || !putNodeValue("NODEPM+M+NCPU", field(card, 16, 20)))
         return -4;
     } else if (name == "DNAM") {
@@ -144,6 +183,36 @@ class Scanner {
       putInt("PARCOM+IPRINT", field(card, 41, 45));
     }
     return 0;
+  }
+
+  // Whether the PPAR card's process count (columns 6-10) and speed (11-15) can be honoured: a
+  // whole number of processes from 1 to the 32 process slots, and a speed that is a number
+  // from 0 (the default) to 1E6. Anything else would leave the run with no process to take its
+  // tasks, each waiting for the others without end: the card is refused with its value.
+  // PROCESSES receives the count.
+  bool processCountReadable(const std::string& card, Int& processes) {
+    Real n = 0.0, speed = 0.0;
+    const bool count = !isBlankText(card.substr(5, 5)) && readText("(5X,F5.0)", card, {{FmtItem(n)}}) == 0 &&
+                       std::isfinite(n) && n >= 1.0 && n <= Real(kProcessSlots) && n == std::floor(n);
+    const bool fast = readText("(10X,F5.0)", card, {{FmtItem(speed)}}) == 0 && std::isfinite(speed) &&
+                      speed >= 0.0 && speed <= 1.0e6;
+    processes = count ? static_cast<Int>(n) : 0;
+    if (count && fast) return true;
+    // The field's text as given, without its blanks.
+    const auto given = [&](std::size_t first) {
+      std::string f = card.substr(first, 5);
+      f.erase(0, std::min(f.find_first_not_of(' '), f.size()));
+      return std::string(trimmedRight(f));
+    };
+    const std::string line =
+        !count ? " *** ERROR: PPAR: THE NUMBER OF PROCESSES \"" + given(5) + "\" IS NOT A WHOLE NUMBER FROM 1 TO" +
+                     intField(kProcessSlots, 3) + "."
+               : " *** ERROR: PPAR: THE SPEED \"" + given(10) + "\" IS NOT A NUMBER FROM 0 TO 1E6.";
+    for (const std::string& l : {line, "     " + std::string(trimmedRight(card))}) {
+      writeLine(static_cast<int>(namedInteger("PARCOM+IUPRINT")), l);
+      if (namedInteger("PARCOM+IUPRINT") != 6 && inquireUnit(6).open) writeLine(6, l);
+    }
+    return false;
   }
 
   Int itop(const std::string& card) {
@@ -263,7 +332,7 @@ class Scanner {
   std::string node_;
   bool paraSeen_ = false, inGroup_ = false, entryOpen_ = false, scheduling_ = false,
        firstDirectory_ = true, tooMany_ = false;
-  Int paraKind_ = 0, groupType_ = 0, entries_ = 0;
+  Int paraKind_ = 0, groupType_ = 0, entries_ = 0, pparProcesses_ = 0;
 };
 
 }  // namespace

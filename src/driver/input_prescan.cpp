@@ -4,7 +4,10 @@
 #include "driver/input_prescan.hpp"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "datahandling/timers_and_run_log.hpp"
 #include "control/line_helpers.hpp"
@@ -14,6 +17,7 @@
 #include "parallel/parallel_checks.hpp"
 #include "parallel/pool_creation.hpp"
 #include "parallel/pool_restart.hpp"
+#include "parallel/process_presence.hpp"
 #include "parallel/reduction_exchange.hpp"
 #include "parallel/task_pool.hpp"
 #include "platform/format_engine.hpp"
@@ -110,6 +114,52 @@ std::string typeList(const std::vector<Int>& types) {
   return out;
 }
 
+// Seconds that a run waits for the processes of an ended run (its first process gone) to let go
+// of the folder's administration file.
+constexpr int kEndedRunWait = 30;
+
+// The process of another run that holds the administration file: its first process while that
+// lives, else one of its other processes that lives (0 when none can be named).
+long otherRunsHolder() {
+  if (const long first = recordedHolder(kRunByte); processExists(first)) return first;
+  for (Int slot = 1; slot <= kProcessSlots; ++slot) {
+    if (presenceHeld(processFilePath(), slot) != 1) continue;
+    if (const long pid = recordedHolder(slot); processExists(pid)) return pid;
+  }
+  return 0;
+}
+
+// Takes the folder's administration file for this run before the pool is written or read
+// back: no process of another run may hold it. The processes of a run whose first process has
+// ended end by themselves, and are waited for; a run whose first process lives keeps the file,
+// and this run is refused. Gives 0, or the set-up's status -4 with the step's status in STEP.
+Int holdAdministrationFile(Int& step) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(kEndedRunWait);
+  bool told = false;
+  int e = 0;
+  while ((e = holdRunAsFirstProcess()) == EAGAIN && std::chrono::steady_clock::now() < until &&
+         !processExists(recordedHolder(kRunByte))) {
+    if (!told) {
+      writeLine(7, " *** NOTE: WAITING FOR THE PROCESSES OF AN ENDED SPLIT RUN TO LET GO OF " +
+                       administrationFilePath());
+      told = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  if (e == 0) return 0;
+  if (e == EAGAIN) {
+    const long holder = otherRunsHolder();
+    setUpLine(" *** ERROR: THE ADMINISTRATION FILE " + administrationFilePath() + " IS HELD BY " +
+              (holder > 0 ? "PROCESS" + intField(holder, 8) : std::string("A PROCESS")) + " OF ANOTHER RUN.");
+    setUpLine("     A SPLIT RUN STARTS IN THIS FOLDER ONCE EVERY PROCESS OF THAT RUN HAS ENDED.");
+  } else {
+    setUpLine(" *** ERROR: THE PROCESS FILE " + processFilePath() + " OF THE SPLIT RUN CANNOT BE LOCKED, ERRNO =" +
+              intField(e, 5));
+  }
+  step = -3;
+  return -4;
+}
+
 // The pool of a fresh split run, built from the hierarchy of the input interface files and
 // written to a new administration file. Gives the set-up's status (-3 the pool, -4 the file)
 // and the failing step's status in STEP.
@@ -120,6 +170,7 @@ Int freshSplitPool(const std::string& inputName, Int count, std::span<const Int>
     step = e;
     return -3;
   }
+  if (const Int held = holdAdministrationFile(step); held != 0) return held;
   SAVS85("OPEN+NEW", e);
   if (e != 0) {
     step = e;
@@ -152,6 +203,7 @@ Int restartSplitPool(const std::string& inputName, Int count, std::span<const In
     return -3;
   }
   const std::vector<Int> present = poolTypes();
+  if (const Int held = holdAdministrationFile(step); held != 0) return held;
   resetTaskPool();
   {
     // A change that the killed run left half written is taken back before the file is read.

@@ -22,6 +22,7 @@
 #include "driver/restart.hpp"
 #include "driver/working_files.hpp"
 #include "parallel/named_variables.hpp"
+#include "parallel/reduction_exchange.hpp"
 #include "parallel/retracking_exchange.hpp"
 #include "retracking/axisymmetric_setup.hpp"
 #include "retracking/global_sum_tables.hpp"
@@ -298,7 +299,7 @@ void TaskLoop::run(Int IPREP, Int& IERR, Int& FLAGS) {
     GETR00({INODE, IPRCI}, words, dirs, istat);
     if (istat < 0) {
       line("    Terminated by PELMOX_PRLL, Status:" + intField(istat, 9));
-      holderGone = istat == kRetrackHolderGone;
+      holderGone = istat == kRetrackHolderGone || istat == kStarterEnded || istat == kOtherRunsPool;
       break;
     }
     Task t = taskOf(words, dirs);

@@ -14,7 +14,9 @@ namespace pelmox {
 // RETR specifications first (PRRI91); bit 0 of FLAGS marks the first task of the process, which
 // initialises the analysis (INIT91), and is cleared after it. IERR 0; -1 the preparation or a
 // task failed; -2 the initialisation of the first task failed; -3 the tasks left wait for a
-// process of the run that has ended (GETR00 kRetrackHolderGone): the run is to be restarted;
+// process of the run that has ended (GETR00 kRetrackHolderGone), the process that started this
+// one has ended (kStarterEnded) or another run holds the pool (kOtherRunsPool): the run is to be
+// restarted;
 // -4 the structure's results file could not take its sum records.
 void LORE91(Int IPREP, Int& IERR, Int& FLAGS);
 

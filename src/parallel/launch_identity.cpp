@@ -45,12 +45,15 @@ LaunchIdentity readIdentity() {
   if (k > 0) {
     id.process = k;
     id.kind = k > 1 ? 2 : 0;
+    if (const auto env = envValue("PELMOX_STARTER"); env && id.kind == 2) id.starter = processNumber(*env);
     return id;
   }
   const LauncherIdentity l = launcherIdentity();
   if (!l.present) return id;
   id.launched = true;
   id.source = l.launcher;
+  id.tasks = l.tasks;
+  id.tasksPerNode.assign(l.tasksPerNode.begin(), l.tasksPerNode.end());
   id.kind = l.rank > 0 ? 2 : 0;
   id.node = l.nodeGiven ? l.nodeIndex + 1 : 1;
   id.process = l.nodeGiven ? l.localRank + 1 : l.rank + 1;

@@ -7,6 +7,7 @@
 #include "parallel/named_variables.hpp"
 
 #include "parallel/launch_identity.hpp"
+#include "platform/process_control.hpp"
 
 namespace pelmox {
 
@@ -321,6 +322,8 @@ void RMST00(Int& MODE, Int& STATUS) {
   const LaunchIdentity id = launchIdentity();
   MODE = id.kind;
   STATUS = 0;
+  // A process started by the first process of its run ends with it.
+  if (id.kind == 2 && id.starter > 0) watchStartingProcess(static_cast<long>(id.starter), kStarterGrace);
   std::string blank = " ";
   Int node = id.node, process = id.process, ierr = 0;
   PARVAR("PUT", "PARCOM+INODE", blank, blank, node, ierr);

@@ -139,7 +139,8 @@ void PINI00();
 
 // Reads the start-up record of a parallel run: the process identity its starter gave it
 // (launch_identity.hpp) into "PARCOM+INODE" and "PARCOM+IPRCI"; MODE 2 for a worker of a split
-// run, else 0; STATUS 0.
+// run, else 0; STATUS 0. A worker that its run's first process started watches that process
+// from here on (it ends when the first process ends).
 void RMST00(Int& MODE, Int& STATUS);
 
 // Node look-up: MODE "C" gives in NAME the node name at INDEX (blank outside 1..32); MODE "I"

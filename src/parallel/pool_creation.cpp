@@ -268,9 +268,16 @@ void OVER85(std::string_view PREFIX, Int HTOP, Int& NTYP, Int& KTYP, Int& KPOS,
   const std::string name = "T" + std::string(trimmedRight(digits)).substr(0, 5);
   std::string full(80, ' ');
   FILNAM(PREFIX, name, ".FEM", full);
+  // The reason of a failure goes on the print file too, where the pool set-up's check names
+  // only its consequence ("FEM-files not found.").
+  const bool printToo = iuprint != 6 && inquireUnit(6).open;
+  auto say = [&](std::string_view text) {
+    put(iuprint, text);
+    if (printToo) put(6, text);
+  };
   auto errorLine = [&] {
-    put(iuprint, "");
-    put(iuprint, " *** ERROR RETURN FROM OVER85   *** ");
+    say("");
+    say(" *** ERROR RETURN FROM OVER85   *** ");
   };
   bool exists = false;
   INQFIL("", PREFIX, name, ".FEM", exists);
@@ -278,11 +285,11 @@ void OVER85(std::string_view PREFIX, Int HTOP, Int& NTYP, Int& KTYP, Int& KPOS,
   if (exists) OPNOLD(kHierarchyUnit, PREFIX, name, ".FEM", "OLD", "FORMATTED", status);
   if (!exists || status != 0) {
     errorLine();
-    put(iuprint, "     There exists no TOP level superelement");
-    put(iuprint, "     with the full name:");
-    put(iuprint, "");
-    put(iuprint, full);
-    put(iuprint, "");
+    say("     There exists no TOP level superelement");
+    say("     with the full name:");
+    say("");
+    say(full);
+    say("");
     IERR = -2;
     return;
   }
@@ -297,19 +304,21 @@ void OVER85(std::string_view PREFIX, Int HTOP, Int& NTYP, Int& KTYP, Int& KPOS,
   CLOSUN(kHierarchyUnit, closed);
   if (s != 0) {
     errorLine();
-    if (s == -1) reader.printReadError(iuprint);
+    if (s == -1) {
+      reader.printReadError(iuprint);
+      if (printToo) reader.printReadError(6);
+    }
     if (s == -3) {
-      put(iuprint, "     There exists no HIERARCH cards on the ");
-      put(iuprint, "     TOP level superelement with the full name:");
-      put(iuprint, "");
-      put(iuprint, full);
-      put(iuprint, "");
+      say("     There exists no HIERARCH cards on the ");
+      say("     TOP level superelement with the full name:");
+      say("");
+      say(full);
+      say("");
     }
     if (s == -4)
-      put(iuprint, " ERROR: MAX number of retracked superelements > " +
-                       intField(kHierarchyRecords, 6));
+      say(" ERROR: MAX number of retracked superelements > " + intField(kHierarchyRecords, 6));
     if (s == -5)
-      put(iuprint, " ERROR: No superelements with this TREF: " + intField(reader.badReference(), 6));
+      say(" ERROR: No superelements with this TREF: " + intField(reader.badReference(), 6));
     IERR = s;
     NTYP = 0;
     return;

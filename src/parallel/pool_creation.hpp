@@ -25,7 +25,8 @@ void SCED85(std::string_view PREFIX, Int IREC1, Int ICTR1, Int NLIST, std::span<
 // Reads the hierarchy of top superelement HTOP from "T<HTOP>.FEM" under PREFIX into Q:
 // offsets Q(1..NTYP+1) (KTYP 1), entries from Q(KPOS). IERR 0, or -1 read error, -2 no file,
 // -3 no HIERARCH records (and a level other than 1), -4 more than 2000 HIERARCH records or a
-// table beyond Q, -5 an HSUPTRAN of an unknown transformation.
+// table beyond Q, -5 an HSUPTRAN of an unknown transformation; a failure's lines go on
+// "PARCOM+IUPRINT" and on the print file (unit 6) when that is another open unit.
 void OVER85(std::string_view PREFIX, Int HTOP, Int& NTYP, Int& KTYP, Int& KPOS,
             std::span<Int> Q, Int& IERR);
 

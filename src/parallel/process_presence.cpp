@@ -5,7 +5,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "parallel/task_pool.hpp"
 
@@ -36,6 +38,30 @@ int setLock(int fd, struct flock lk) {
   }
   if (r == 0) return 0;
   return errno == EACCES ? EAGAIN : errno;
+}
+
+// Records this process's id for byte BYTE in the process file open on FD.
+void recordHolder(int fd, Int byte) {
+  const std::int64_t pid = ::getpid();
+  const off_t at = static_cast<off_t>(kHolderRecords + 8 * byte);
+  while (::pwrite(fd, &pid, sizeof pid, at) < 0 && errno == EINTR) {
+  }
+}
+
+// The run byte this process holds: its descriptor (inherited by the processes it starts when
+// it is the first of its run) and the process file.
+struct RunHold {
+  int fd = -1;
+  std::string path;
+  void release() {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+    path.clear();
+  }
+};
+RunHold& runHold() {
+  static RunHold h;
+  return h;
 }
 
 // This process's mark in the run's process file and its slot.
@@ -106,10 +132,56 @@ int markThisProcessPresent(Int slot) {
   if (p.mark.path() != path) p.preparing = false;
   const int e = p.mark.hold(path, slot);
   if (e != 0) return e;
+  recordHolder(p.mark.descriptor(), slot);
   if (p.slot != 0 && p.slot != slot && p.mark.path() == path) p.mark.drop(p.slot);
   p.slot = slot;
   return 0;
 }
+
+namespace {
+
+// Takes the run byte of the process file for this process on a descriptor of its own, opened
+// with FLAGS, by the lock types TYPES in turn (one, or an exclusive one followed by the shared
+// one); with an exclusive type the process id is recorded. 0 (also when held already), or the
+// errno of the failing open or lock.
+int holdRun(int flags, std::initializer_list<short> types) {
+  RunHold& h = runHold();
+  const std::string path = processFilePath();
+  if (h.fd >= 0 && h.path == path) return 0;
+  h.release();
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | flags, 0644);
+  if (fd < 0) return errno;
+  for (const short type : types) {
+    if (const int e = setLock(fd, byteLock(type, kRunByte)); e != 0) {
+      ::close(fd);
+      return e;
+    }
+    if (type == F_WRLCK) recordHolder(fd, kRunByte);
+  }
+  h.fd = fd;
+  h.path = path;
+  return 0;
+}
+
+}  // namespace
+
+// Without O_CLOEXEC: the processes this one starts share the descriptor, and with it the hold,
+// for as long as any of them lives. Shared once taken, so that the processes that join the run
+// can hold it too.
+int holdRunAsFirstProcess() { return holdRun(0, {F_WRLCK, F_RDLCK}); }
+
+int joinRunOfPool() { return holdRun(O_CLOEXEC, {F_RDLCK}); }
+
+long recordedHolder(Int byte) {
+  const int fd = ::open(processFilePath().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  std::int64_t pid = 0;
+  const ssize_t n = ::pread(fd, &pid, sizeof pid, static_cast<off_t>(kHolderRecords + 8 * byte));
+  ::close(fd);
+  return n == static_cast<ssize_t>(sizeof pid) && pid > 0 ? static_cast<long>(pid) : 0;
+}
+
+void releaseRunHold() { runHold().release(); }
 
 int holdPreparation() {
   Presence& p = presence();

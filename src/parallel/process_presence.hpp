@@ -6,6 +6,12 @@
 // task handed out to another can tell that the other is gone, where it would otherwise wait
 // without end. The locks are open-file-description locks on a descriptor of their own, kept
 // open for the process's life (a system without them falls back to process locks).
+// The run byte marks the file as one run's: the first process of a run takes it exclusively
+// before it writes or reads back the pool, which fails while a process of another run holds it,
+// and then holds it shared for its life; the processes it starts inherit that hold, and every
+// process that joins the run holds it shared too. Each process records its process id in the
+// file (8 bytes for each byte it holds, from kHolderRecords on), so that a run kept out can name
+// the process that holds the file.
 #pragma once
 #include <string>
 
@@ -15,6 +21,11 @@ namespace pelmox {
 
 // Byte of the process file held by the process that prepares a restarted run's retracking.
 inline constexpr Int kPreparationByte = 0;
+
+// Byte of the process file that marks the run that owns the administration file.
+inline constexpr Int kRunByte = 33;
+// Offset in the process file of the process id recorded for byte 0 (byte k: 8 k further on).
+inline constexpr Int kHolderRecords = 1024;
 
 // The locks this process holds in one process file.
 class PresenceMark {
@@ -31,6 +42,7 @@ class PresenceMark {
   // Lets every byte go and closes the file.
   void release();
   const std::string& path() const { return path_; }
+  int descriptor() const { return fd_; }
 
  private:
   int fd_ = -1;
@@ -57,6 +69,19 @@ void dropPreparation();
 bool slotPresent(Int slot);
 // Whether the preparation byte is held by this process or another.
 bool preparationHeld();
+// Takes the run byte of the process file for this process as the first of its run: exclusively
+// (no process of another run holds it), then shared for the life of this process and of the
+// processes it starts. 0 (also when this process holds it already), EAGAIN when a process of
+// another run holds it, or the errno of the failing open or lock.
+int holdRunAsFirstProcess();
+// Holds the run byte shared, as a process that joins the run of the pool: 0 (also when held
+// already), EAGAIN when the first process of another run holds it exclusively, or an errno.
+int joinRunOfPool();
+// The process id recorded in the process file for byte BYTE (0 when none is recorded).
+long recordedHolder(Int byte);
+// Lets the run byte go (tests; the end of the process does it by itself).
+void releaseRunHold();
+
 // Lets this process's marks go: a process that failed and will report none of its tasks stops
 // counting as present (the end of a process does it by itself; tests too).
 void resetProcessPresence();

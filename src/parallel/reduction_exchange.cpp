@@ -44,6 +44,15 @@ struct ExchangeState {
 };
 ExchangeState exchange;
 
+// LINES on the parallel layer's unit and, when that is another, on the print file.
+void writeBothOutputs(const std::vector<std::string>& lines) {
+  const Int unit = namedInteger("PARCOM+IUPRINT");
+  for (const auto& l : lines) {
+    put(unit, l);
+    if (unit != 6 && inquireUnit(6).open) put(6, l);
+  }
+}
+
 // Whether this process works through the shared administration file.
 bool sharedPoolRun(Int kind) { return kind == 1 || kind == 2 || kind == 4; }
 
@@ -122,6 +131,17 @@ Int exclusivePool(Body body) {
   Int slot = 0;
   PSLT85(namedInteger("PARCOM+INODE"), namedInteger("PARCOM+IPRCI"), "S", slot);
   if (slot >= 1 && slot <= kProcessSlots) markThisProcessPresent(slot);
+  // A process of this run holds the run byte of the process file; when the first process of
+  // another run holds it, the pool is that run's (this run's first process has ended and a new
+  // run was started in the folder).
+  if (joinRunOfPool() == EAGAIN) {
+    const long holder = recordedHolder(kRunByte);
+    writeBothOutputs({" *** ERROR: THE ADMINISTRATION FILE " + administrationFilePath() + " IS HELD BY " +
+                          (holder > 0 ? "PROCESS" + intField(holder, 8) : std::string("A PROCESS")) +
+                          " OF ANOTHER RUN.",
+                      "     THIS PROCESS OF THE SPLIT RUN ENDS WITHOUT TOUCHING IT."});
+    return kOtherRunsPool;
+  }
   ExclusiveFileLock lock;
   if (const int err = lock.lock(administrationFilePath()); err != 0) {
     const Int unit = namedInteger("PARCOM+IUPRINT");
@@ -148,6 +168,13 @@ Int exclusivePool(Body body) {
 }
 
 }  // namespace
+
+Int unlessStarterEnded(Int status) {
+  if (status != 0 || !startingProcessGone()) return status;
+  writeBothOutputs({" *** ERROR: THE PROCESS THAT STARTED THIS ONE HAS ENDED: THIS PROCESS OF THE SPLIT RUN ENDS.",
+                    "     THE SPLIT RUN CAN BE RESTARTED WITH  REST    0        1."});
+  return kStarterEnded;
+}
 
 Int poolTime(const std::array<Int, kPoolWords>& head) {
   Int4 now = 0;
@@ -198,6 +225,7 @@ void resetReductionExchange() {
   exchange = ExchangeState{};
   poolChangeTests = PoolChangeTests{};
   resetProcessPresence();
+  releaseRunHold();
 }
 
 void PSLT85(Int INODE, Int IPRCI, std::string_view MODE, Int& ISLOT) {
@@ -453,8 +481,17 @@ void GETS00(const std::array<Int, 2>& ID, std::array<Int, kTaskWords>& TASK, Int
     SAVS85("DUMP", f);
     return f;
   });
+  // A process told that the retracking has begun goes on to the retracking exchange, which
+  // tells first what a process that ended left unreported.
+  if (TASK[0] != -2) IERR = unlessStarterEnded(IERR);
   // Nothing is ready yet while every task waits: the asking process pauses before it asks again.
   if (IERR == 0 && TASK[0] == -1) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+}
+
+void keepPrintsOfReportedTask() {
+  if (!sharedPoolRun(namedInteger("PARCOM+IPAR1"))) return;
+  flushUnit(6);
+  flushUnit(7);
 }
 
 void PUTS00(Int ISTATE, Int ITASK, Int& IERR) {
@@ -462,6 +499,7 @@ void PUTS00(Int ISTATE, Int ITASK, Int& IERR) {
   const Int kind = namedInteger("PARCOM+IPAR1");
   if (kind == 5 || kind == 0) return;
   if (!sharedPoolRun(kind)) return UPPD85(ISTATE, ITASK, IERR);
+  keepPrintsOfReportedTask();
   IERR = exclusivePool([&] {
     Int e = 0;
     UPPD85(ISTATE, ITASK, e);
@@ -553,7 +591,9 @@ void STRT00(Int /*MODE*/, Int& IERR) {
   // threads (idle BLAS threads of several processes would otherwise spin against each other),
   // unless the user fixed the thread count in the environment.
   const int share = blasThreadShare(n);
-  std::vector<std::pair<std::string, std::string>> settings = {{"PELMOX_PROCESS", ""}};
+  // Each started process watches this one by its process id and ends when it ends.
+  std::vector<std::pair<std::string, std::string>> settings = {
+      {"PELMOX_PROCESS", ""}, {"PELMOX_STARTER", std::to_string(::getpid())}};
   if (share > 0) {
     settings.emplace_back("OPENBLAS_NUM_THREADS", std::to_string(share));
     openblas_set_num_threads(share);

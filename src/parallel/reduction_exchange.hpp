@@ -26,12 +26,25 @@ namespace pelmox {
 // Words of the task record that GETS00 gives.
 inline constexpr Int kTaskWords = 9;
 
+// Statuses of the exchange in a shared pool that end the asking process: the pool belongs to
+// another run (whose first process holds the process file), or the process that started this
+// one has ended.
+inline constexpr Int kOtherRunsPool = -22;
+inline constexpr Int kStarterEnded = -21;
+
+// STATUS of a request for work, or, when it is 0 and the process that started this one has
+// ended, kStarterEnded after its two lines (parallel layer's unit and print file): the process
+// takes no further task; what it finished is in the pool, what it holds a restart hands out.
+Int unlessStarterEnded(Int status);
+
 // Hands a ready reduction task to the process ID (node index, process index): TASK word 1 the
 // type, or -1 (none ready, all records in state 0), -2 (the retracking has begun; word 7 is 1
 // for the first process to ask after a restart, which prepares the retracking anew, else -1),
 // -3 (none for this process); LIST receives N (in: capacity, out: count) triples (data set, directory,
 // node) of the task's subelement types. IERR 0, or -1 (no directory), -2 (too many task
-// records), -N (list too short), or the administration file's status. Run kind 5: IERR 0 only.
+// records), -N (list too short), or the administration file's status; in a shared pool also -22
+// (the pool is held by another run) and, unless TASK says -2, -21 (the process that started this
+// one has ended: this one ends). Run kind 5: IERR 0 only.
 void GETS00(const std::array<Int, 2>& ID, std::array<Int, kTaskWords>& TASK, Int& N,
             std::span<Int> LIST, Int& IERR);
 // PIWP85: GETS00's body on the pool in memory.
@@ -41,7 +54,7 @@ void PIWP85(const std::array<Int, 2>& ID, std::array<Int, kTaskWords>& TASK, Int
 // Reports task ITASK in state ISTATE (2 processed, 1 ended after data generation); the parents
 // of a done type count one open subelement less. IERR 0, 1 (the top type was reported), -10 (no
 // such task), -11 (process table too long), -12 (administration file not rewritten), or the
-// administration file's status. Run kind 0 and 5: IERR 0 only.
+// administration file's status, or -22 as for GETS00. Run kind 0 and 5: IERR 0 only.
 void PUTS00(Int ISTATE, Int ITASK, Int& IERR);
 // UPPD85: PUTS00's body on the pool in memory; rewrites the administration file.
 void UPPD85(Int ISTATE, Int ITASK, Int& IERR);
@@ -75,9 +88,15 @@ void WAIT00(Int& IERR);
 // End of a split process: WAIT00 for the process that started the others.
 void ENDS00(Int& IERR);
 
+// Writes out what the print and maintenance files hold back, before a task is reported done:
+// a run killed after the report keeps the task's prints, which its restart does not repeat.
+// Split runs of kinds 1, 2 and 4 only.
+void keepPrintsOfReportedTask();
+
 // Runs BODY (giving 0 or a negative status) on the pool as the administration file holds it,
 // under the file's lock, and writes the pool back when BODY succeeds: the way every process of a
-// split run changes the shared pool. Outside split runs of kinds 1, 2 and 4 BODY alone runs.
+// split run changes the shared pool; -22 as for GETS00. Outside split runs of kinds 1, 2 and 4
+// BODY alone runs.
 Int sharedPoolChange(const std::function<Int()>& body);
 
 // The before-image of the administration file ("A<n>.ADM.OLD"): the file as it was before the

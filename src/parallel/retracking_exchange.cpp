@@ -11,6 +11,7 @@
 #include "parallel/process_presence.hpp"
 #include "parallel/reaction_sum_shares.hpp"
 #include "parallel/reduction_exchange.hpp"
+#include "platform/process_control.hpp"
 #include "parallel/task_pool.hpp"
 #include "parallel/task_lists.hpp"
 #include "parallel/task_schedulers.hpp"
@@ -288,12 +289,14 @@ void GETR00(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& 
             std::array<Int, 3>& DIRS, Int& ISTAT) {
   ISTAT = 0;
   if (namedInteger("PARCOM+IPAR1") == 5) return;
-  ISTAT = sharedPoolChange([&] {
+  ISTAT = unlessStarterEnded(sharedPoolChange([&] {
     Int e = 0;
     PIPR72(ID, RESULT, DIRS, e);
-    if (e != 0 || (RESULT[16] != -1 && RESULT[16] != -2)) return e;
-    // Nothing handed out: a task in the hands of a process that is gone would never be
-    // reported, and the tasks waiting for it never handed out.
+    if (e != 0) return e;
+    if (!startingProcessGone() && RESULT[16] != -1 && RESULT[16] != -2) return e;
+    // Nothing handed out (or this process ends, its starter gone): a task in the hands of a
+    // process that is gone would never be reported, and the tasks waiting for it never handed
+    // out.
     const GoneRetrackingHolder g = goneRetrackingHolder();
     if (!g.gone) return e;
     const int unit = static_cast<int>(namedInteger("PARCOM+IUPRINT"));
@@ -305,7 +308,7 @@ void GETR00(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& 
                           " HAS ENDED WITHOUT REPORTING RETRACKING TASK" + intField(g.task, 5));
     writeLine(unit, "     THE SPLIT RUN CAN BE RESTARTED WITH  REST    0        1.");
     return kRetrackHolderGone;
-  });
+  }));
 }
 
 void UPPR72(Int ITASK, Int& ISTAT) {
@@ -319,6 +322,7 @@ void UPPR72(Int ITASK, Int& ISTAT) {
 void PUTR00(Int ITASK, Int& ISTAT) {
   ISTAT = 0;
   if (namedInteger("PARCOM+IPAR1") == 5) return;
+  keepPrintsOfReportedTask();
   // The shared change rewrites the administration file; its status is not passed on.
   sharedPoolChange([&] {
     reportTask(ITASK);

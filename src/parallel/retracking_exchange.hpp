@@ -32,7 +32,9 @@ inline constexpr Int kRetrackHolderGone = -30;
 // prepared: header word 15 is 2). ISTAT 0, the administration file's status, or
 // kRetrackHolderGone with its lines on "PARCOM+IUPRINT" when nothing is handed out and a task
 // in hand (state -3) belongs to a process that is gone, or the preparation's process is gone
-// (see process_presence.hpp). Run kind 5: ISTAT 0 only.
+// (see process_presence.hpp); when the process that started this one has ended, kRetrackHolderGone
+// as before if such a task exists, else kStarterEnded (reduction_exchange.hpp), both also when a
+// task was handed out; kOtherRunsPool when another run holds the pool. Run kind 5: ISTAT 0 only.
 void GETR00(const std::array<Int, 2>& ID, std::array<Int, kRetrackResultWords>& RESULT,
             std::array<Int, 3>& DIRS, Int& ISTAT);
 // GETR00's body on the pool in memory.

@@ -5,7 +5,9 @@
 #include "platform/process_control.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,6 +133,58 @@ bool processEnded(long pid, ProcessEnd& end) { return reapProcess(pid, WNOHANG, 
 
 namespace {
 
+// The watch of the starting process; the handler reads and sets only these.
+volatile sig_atomic_t starterGone = 0;
+volatile pid_t watchedStarter = 0;
+volatile unsigned watchGrace = 0;
+
+// Marks the starter gone when it is no longer this process's parent and sets the alarm that
+// ends this process if it does not end by itself. Safe in a signal handler.
+void noteStarterGone() {
+  if (watchedStarter <= 0 || starterGone != 0 || ::getppid() == watchedStarter) return;
+  starterGone = 1;
+  ::alarm(watchGrace);
+}
+
+extern "C" void starterDeathSignal(int) { noteStarterGone(); }
+
+}  // namespace
+
+bool watchStartingProcess(long starter, unsigned grace) {
+  if (starter <= 0) return false;
+  starterGone = 0;
+  watchGrace = grace > 0 ? grace : 1;
+  watchedStarter = static_cast<pid_t>(starter);
+  struct sigaction action {};
+  action.sa_handler = starterDeathSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  ::sigaction(SIGUSR1, &action, nullptr);
+  ::prctl(PR_SET_PDEATHSIG, SIGUSR1);
+  // A starter that ended before the signal was asked for sends none: it is found here.
+  noteStarterGone();
+  return true;
+}
+
+bool startingProcessGone() {
+  noteStarterGone();
+  return starterGone != 0;
+}
+
+void stopWatchingStartingProcess() {
+  ::prctl(PR_SET_PDEATHSIG, 0);
+  watchedStarter = 0;
+  if (starterGone != 0) ::alarm(0);
+  starterGone = 0;
+}
+
+bool processExists(long pid) {
+  if (pid <= 0) return false;
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+}
+
+namespace {
+
 // The environment variable NAME as a whole number; false when unset or not a number.
 bool number(const char* name, long& value) {
   const auto text = envValue(name);
@@ -141,6 +195,28 @@ bool number(const char* name, long& value) {
   if (errno != 0 || end == text->c_str() || *end != '\0') return false;
   value = v;
   return true;
+}
+
+// The copies on each computer from Slurm's list TEXT ("2(x3),1"); empty when it is not one.
+std::vector<long> tasksPerNode(const std::string& text) {
+  std::vector<long> counts;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    char* end = nullptr;
+    const long n = std::strtol(text.c_str() + at, &end, 10);
+    if (end == text.c_str() + at || n < 0) return {};
+    at = std::size_t(end - text.c_str());
+    long times = 1;
+    if (at < text.size() && text[at] == '(') {
+      if (text.compare(at, 2, "(x") != 0) return {};
+      times = std::strtol(text.c_str() + at + 2, &end, 10);
+      if (times < 1 || *end != ')' || times > 100000) return {};
+      at = std::size_t(end - text.c_str()) + 1;
+    }
+    counts.insert(counts.end(), std::size_t(times), n);
+    if (at < text.size() && text[at++] != ',') return {};
+  }
+  return counts;
 }
 
 }  // namespace
@@ -155,6 +231,7 @@ LauncherIdentity launcherIdentity() {
     id.nodeGiven = number("SLURM_NODEID", node);
     const auto job = envValue("SLURM_JOB_ID"), step = envValue("SLURM_STEP_ID");
     if (job && !job->empty()) id.job = *job + "." + step.value_or("");
+    if (const auto list = envValue("SLURM_TASKS_PER_NODE"); id.nodeGiven && list) id.tasksPerNode = tasksPerNode(*list);
   } else if (number("OMPI_COMM_WORLD_RANK", rank)) {
     id.launcher = "OMPI";
     if (!number("OMPI_COMM_WORLD_SIZE", tasks)) tasks = 1;
@@ -173,6 +250,10 @@ LauncherIdentity launcherIdentity() {
   id.tasks = tasks;
   id.localRank = local;
   id.nodeIndex = node;
+  // A list that does not add up to the copies started says nothing.
+  long listed = 0;
+  for (long n : id.tasksPerNode) listed += n;
+  if (listed != tasks || node >= static_cast<long>(id.tasksPerNode.size())) id.tasksPerNode.clear();
   return id;
 }
 

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/split_pool_fixture.hpp"
+#include "parallel/launch_identity.hpp"
+#include "parallel/named_variables.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -133,6 +137,56 @@ TEST_F(ConfigurationScan, RefusalsAreReported) {
         << c.what;
   }
   EXPECT_TRUE(has(7, " *** ERROR FROM SCAN85 ***"));
+}
+
+// Under a cluster launcher its copies are the run's processes: their count replaces that of
+// PPAR (a differing PPAR is noted on the print file), node by node where Slurm says how they
+// lie, and no more than the 32 process slots.
+TEST_F(ConfigurationScan, LauncherCopiesAreTheProcesses) {
+  const char* const variables[] = {"SLURM_PROCID", "SLURM_NTASKS", "SLURM_NODEID", "SLURM_LOCALID",
+                                   "SLURM_TASKS_PER_NODE", "OMPI_COMM_WORLD_RANK", "OMPI_COMM_WORLD_SIZE"};
+  const auto clear = [&] {
+    for (const char* v : variables) unsetenv(v);
+    resetLaunchIdentity();
+  };
+  const std::string note = " *** NOTE: PPAR    2 IS OVERRIDDEN: THE LAUNCHER (SLURM) STARTED    4 PROCESSES";
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, const char*>> env;
+    std::vector<std::string> cards;
+    std::array<Int, 3> ncpu;  // processes of nodes 1 to 3
+    Int nproc;
+    bool noted;
+  } cases[] = {
+      {"srun -n 4", {{"SLURM_PROCID", "1"}, {"SLURM_NTASKS", "4"}}, {card("PARA", {"1"})}, {4, 0, 0}, 4, false},
+      {"srun -n 4 and PPAR 2", {{"SLURM_PROCID", "0"}, {"SLURM_NTASKS", "4"}},
+       {card("PARA", {"1"}), card("PPAR", {"2"})}, {4, 0, 0}, 4, true},
+      {"srun -n 4 and PPAR 4", {{"SLURM_PROCID", "3"}, {"SLURM_NTASKS", "4"}},
+       {card("PARA", {"1"}), card("PPAR", {"4"})}, {4, 0, 0}, 4, false},
+      {"mpirun -n 3", {{"OMPI_COMM_WORLD_RANK", "0"}, {"OMPI_COMM_WORLD_SIZE", "3"}}, {card("PARA", {"1"})},
+       {3, 0, 0}, 3, false},
+      {"srun over three nodes",
+       {{"SLURM_PROCID", "4"}, {"SLURM_NTASKS", "7"}, {"SLURM_NODEID", "1"}, {"SLURM_LOCALID", "1"},
+        {"SLURM_TASKS_PER_NODE", "3(x2),1"}},
+       {card("PARA", {"1"})}, {3, 3, 1}, 7, false},
+      {"a node list that does not add up",
+       {{"SLURM_PROCID", "0"}, {"SLURM_NTASKS", "5"}, {"SLURM_NODEID", "0"}, {"SLURM_TASKS_PER_NODE", "2(x2)"}},
+       {card("PARA", {"1"})}, {5, 0, 0}, 5, false},
+      {"srun -n 40", {{"SLURM_PROCID", "0"}, {"SLURM_NTASKS", "40"}}, {card("PARA", {"1"})}, {32, 0, 0}, 32, false},
+      {"no launcher", {}, {card("PARA", {"1"}), card("PPAR", {"2"})}, {2, 0, 0}, 2, false},
+  };
+  for (const auto& c : cases) {
+    clear();
+    restart(6);
+    for (const auto& [name, value] : c.env) setenv(name, value, 1);
+    resetNamedVariables();
+    putNamedInteger("PARCOM+IUPRINT", 7);
+    EXPECT_EQ(scan(c.cards), 0) << c.what;
+    for (std::size_t n = 0; n < 3; ++n) EXPECT_EQ(steering.NODEPM[n][0], c.ncpu[n]) << c.what << ": node " << n + 1;
+    EXPECT_EQ(namedInteger("PARCOM+NPROC"), c.nproc) << c.what;
+    EXPECT_EQ(has(6, note), c.noted) << c.what;
+  }
+  clear();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <array>
 #include <string>
+#include <iterator>
 #include <vector>
 
 #include "e2e/run_support.hpp"
@@ -134,6 +135,24 @@ TEST(SplitPoolRun, PoolOfEveryTypeIsWrittenToTheAdministrationFile) {
   }
 }
 
+TEST(SplitPoolRun, ModelWithoutHierarchyRecordsSaysWhyOnThePrintFile) {
+  RunFolder run;
+  run.copyModel("multi_level/two_level");
+  run.write("PELMOX.INP", "PARA    1\n" + run.text("PELMOX.INP"));
+  const RunResult r = runPelmox(run, {}, {}, 60);
+  EXPECT_EQ(r.status, 2);
+  const auto lis = run.lines("PELMOX.LIS");
+  for (const std::string line : {"FEM-files not found. Check INAM and permission of", "the directory.",
+                                 "     There exists no HIERARCH cards on the ",
+                                 "     TOP level superelement with the full name:"}) {
+    EXPECT_TRUE(anyLineContains(lis, line)) << line;
+    EXPECT_TRUE(anyLineContains(run.lines("FOR007"), line)) << line;
+  }
+  EXPECT_TRUE(anyLineContains(lis, "T3.FEM")) << "the file named";
+  EXPECT_FALSE(run.has("A3.ADM"));
+  expectOrderlyEnd(run, r, "no HIERARCH records");
+}
+
 TEST(SplitPoolRun, BadParallelCommandsEndWithTheirText) {
   struct Case {
     const char* what;
@@ -156,7 +175,30 @@ TEST(SplitPoolRun, BadParallelCommandsEndWithTheirText) {
       {"33 nodes", nodes, {"Too many PNOD commands are given.", " Maximum no. of nodes is:   32"},
        {"     IERR  =  -3", " Maximum no. of nodes is:   32"}},
   };
-  for (const Case& c : cases) {
+  // A process count or speed of PPAR that no process could honour (the run's processes would
+  // wait for each other without end) is refused with the card.
+  std::vector<Case> all(std::begin(cases), std::end(cases));
+  const struct {
+    const char* card;
+    std::string line;
+  } ppar[] = {
+      {"PPAR    0", "THE NUMBER OF PROCESSES \"0\" IS NOT A WHOLE NUMBER FROM 1 TO 32."},
+      {"PPAR   -1", "THE NUMBER OF PROCESSES \"-1\" IS NOT A WHOLE NUMBER FROM 1 TO 32."},
+      {"PPAR   -2", "THE NUMBER OF PROCESSES \"-2\" IS NOT A WHOLE NUMBER FROM 1 TO 32."},
+      {"PPAR 1E300", "THE NUMBER OF PROCESSES \"1E300\" IS NOT A WHOLE NUMBER FROM 1 TO 32."},
+      {"PPAR  two", "THE NUMBER OF PROCESSES \"two\" IS NOT A WHOLE NUMBER FROM 1 TO 32."},
+      {"PPAR   33", "THE NUMBER OF PROCESSES \"33\" IS NOT A WHOLE NUMBER FROM 1 TO 32."},
+      {"PPAR  2.5", "THE NUMBER OF PROCESSES \"2.5\" IS NOT A WHOLE NUMBER FROM 1 TO 32."},
+      {"PPAR", "THE NUMBER OF PROCESSES \"\" IS NOT A WHOLE NUMBER FROM 1 TO 32."},
+      {"PPAR    2  -1.", "THE SPEED \"-1.\" IS NOT A NUMBER FROM 0 TO 1E6."},
+      {"PPAR    2 1E300", "THE SPEED \"1E300\" IS NOT A NUMBER FROM 0 TO 1E6."},
+  };
+  for (const auto& p : ppar) {
+    const std::string line = " *** ERROR: PPAR: " + p.line;
+    all.push_back({p.card, "PARA    1\nITOP    3\n" + std::string(p.card) + "\nZ\n",
+                   {line, "     " + std::string(p.card)}, {line, "     IERR  = -11"}});
+  }
+  for (const Case& c : all) {
     RunFolder run;
     run.write("PELMOX.INP", c.deck);
     const RunResult r = runPelmox(run, {}, {}, 60);

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "e2e/run_support.hpp"
+#include "parallel/process_presence.hpp"
 #include "platform/process_control.hpp"
 
 namespace pelmox::e2e {
@@ -72,6 +73,16 @@ std::int64_t admWord(const std::string& bytes, std::int64_t r, int k) {
   return v;
 }
 
+// The plain run of the split_frame model, run once for the tests that compare with it.
+const ModelRun& plainFrame() {
+  static const std::unique_ptr<ModelRun> plain = [] {
+    auto run = std::make_unique<ModelRun>();
+    runModel(*run, "split_frame");
+    return run;
+  }();
+  return *plain;
+}
+
 // How often the run log of RUN says that TYPE was reduced.
 int reductions(const RunFolder& run, int type) {
   int n = 0;
@@ -90,12 +101,11 @@ bool running(int pid) {
   return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
 }
 
-// Kills the run PID of RUN and the processes it started as soon as SEEN holds, SEEN being
-// looked at under the administration file's lock, which is held through the kill: no process
-// changes the pool between the look and the kill. Gives whether SEEN held within a minute.
-bool killWhen(const RunFolder& run, int pid, const std::function<bool()>& seen) {
+// Takes LOCK of the administration file of RUN as soon as SEEN holds, SEEN being looked at
+// under the lock, which stays held when it does: no process changes the pool after the look.
+// Gives whether SEEN held within a minute.
+bool lockWhen(const RunFolder& run, ExclusiveFileLock& lock, const std::function<bool()>& seen) {
   const std::string admPath = (run.path() / "A5.ADM").string();
-  ExclusiveFileLock lock;
   bool held = false;
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (!held && std::chrono::steady_clock::now() < until) {
@@ -105,6 +115,15 @@ bool killWhen(const RunFolder& run, int pid, const std::function<bool()>& seen) 
     }
     if (!held) std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
+  return held;
+}
+
+// Kills the run PID of RUN and the processes it started as soon as SEEN holds, SEEN being
+// looked at under the administration file's lock, which is held through the kill: no process
+// changes the pool between the look and the kill. Gives whether SEEN held within a minute.
+bool killWhen(const RunFolder& run, int pid, const std::function<bool()>& seen) {
+  ExclusiveFileLock lock;
+  const bool held = lockWhen(run, lock, seen);
   const std::vector<int> workers = childrenOf(pid);
   kill(pid, SIGKILL);
   for (int w : workers) kill(w, SIGKILL);
@@ -193,8 +212,7 @@ TEST(SplitRetrackRun, KilledRunRestartsWithoutReducingReportedTypesAgain) {
 }
 
 TEST(SplitRetrackRun, RunKilledWhileRetrackingRestartsWithThePlainRunsResults) {
-  ModelRun plain;
-  runModel(plain, "split_frame");
+  const ModelRun& plain = plainFrame();
   ASSERT_EQ(plain.result.status, 0);
   RunFolder run;
   splitModel(run, false, 2);
@@ -370,6 +388,143 @@ TEST(SplitRetrackRun, RestartWithoutTheRunsAdministrationFileOrWithAnotherModels
     EXPECT_TRUE(anyLineContains(lines, "Error setting restart configuration."));
     expectOrderlyEnd(run, r, "another model's administration file");
   }
+}
+
+// How far the split run whose administration file holds BYTES has come: each reduction task
+// counts once handed out and once more when reported, each retracking task once handed out and
+// once more when done; -1 while the pool is not written whole.
+int poolProgress(const std::string& bytes) {
+  if (bytes.size() < 7 * 208 || admWord(bytes, 1, 25) != 9999) return -1;
+  int progress = 0;
+  for (std::int64_t r = admWord(bytes, 2, 3); r >= 3 && r < admWord(bytes, 2, 4); ++r) {
+    const std::int64_t state = admWord(bytes, r, 1);
+    progress += (state != 0) + (state == 2);
+  }
+  const std::int64_t count = admWord(bytes, 1, 7) - admWord(bytes, 1, 6) + 1, first = admWord(bytes, 2, 6);
+  for (std::int64_t k = 0; count > 1 && first >= 3 && k < count; ++k) {
+    const std::int64_t state = admWord(bytes, first + k, 1);
+    progress += (state == -3 || state == 3) + (state == 3);
+  }
+  return progress;
+}
+
+// Whether the print files of RUN (this run's and, as *.LIS.bak, the killed run's) show the
+// retracked displacements of superelement TYPE: its retracking heading with a displacement
+// table below it.
+bool displacementsPrinted(const RunFolder& run, int type) {
+  const std::string heading = "RETRACKING MODULE - SUPERELEMENT TYPE    " + std::to_string(type);
+  for (const auto& e : std::filesystem::directory_iterator(run.path())) {
+    const std::string file = e.path().filename().string();
+    if (file.find(".LIS") == std::string::npos) continue;
+    const auto lines = run.lines(file);
+    for (std::size_t i = 0; i < lines.size(); ++i)
+      if (lines[i].find(heading) != std::string::npos)
+        for (std::size_t k = i + 1; k < lines.size() && k <= i + 4; ++k)
+          if (lines[k].rfind("  DISPLACEMENTS", 0) == 0) return true;
+  }
+  return false;
+}
+
+// A split run of two processes is killed (SIGKILL of its first process alone) at points spread
+// over its reductions and its retracking, and restarted in the same folder at once. The process
+// that the first one started ends by itself within seconds, and the restart either gives the
+// plain run's results, every superelement's displacements retracked, or refuses with its
+// reason (no administration file yet, or a working file that the kill left half written): it
+// never shares the pool with the killed run's process, ends 0 with results missing, or hangs.
+TEST(SplitKillAndRestart, RestartRightAfterTheFirstProcessIsKilledGivesThePlainRunsResultsOrRefuses) {
+  const ModelRun& plain = plainFrame();
+  ASSERT_EQ(plain.result.status, 0);
+  bool completedAfterReductionKill = false, completedAfterRetrackingKill = false;
+  constexpr int kRepetitions = 20, kLastPoint = 26;
+  for (int rep = 0; rep < kRepetitions; ++rep) {
+    const int target = rep * kLastPoint / (kRepetitions - 1);
+    const std::string name = "kill at progress " + std::to_string(target);
+    RunFolder run;
+    splitModel(run, false, 2);
+    const int pid = startPelmox(run, {}, {}, 60);
+    int reached = -1;
+    bool retracking = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (running(pid) && reached < target && std::chrono::steady_clock::now() < until) {
+      const std::string bytes = run.text("A5.ADM");
+      reached = poolProgress(bytes);
+      retracking = reached >= 0 && admWord(bytes, 1, 7) > admWord(bytes, 1, 6);
+      if (reached < target) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    const std::vector<int> started = childrenOf(pid);
+    kill(pid, SIGKILL);
+    splitModel(run, true, 2);
+    const RunResult r = runPelmox(run, {}, {}, 60);
+    waitPelmox(run, pid);
+    for (int w : started) {
+      for (int k = 0; k < 1000 && running(w); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      EXPECT_FALSE(running(w)) << name << ": the process the killed one started has ended";
+    }
+    ASSERT_TRUE(r.status == 0 || r.status == 2) << name << ": status " << r.status;
+    expectOrderlyEnd(run, r, name);
+    if (r.status == 2) {
+      const auto lines = everyPrintLine(run);
+      // The reasons: no administration file yet, or one in use by another run, or a working file
+      // that the killed process left half written, which the restart names.
+      std::string errors;
+      bool damagedFile = false;
+      for (const auto& l : lines) {
+        if (l.find("ERROR") != std::string::npos) errors += "\n" + l;
+        damagedFile = damagedFile || (l.find(".DHS") != std::string::npos && l.find("damaged") != std::string::npos);
+      }
+      EXPECT_TRUE(anyLineContains(lines, "RESTART INHIBITED") || anyLineContains(lines, "OF ANOTHER RUN.") ||
+                  damagedFile)
+          << name << ": the restart says why it does not run" << errors;
+      continue;
+    }
+    (retracking ? completedAfterRetrackingKill : completedAfterReductionKill) = true;
+    for (int type = 1; type <= 4; ++type)
+      EXPECT_TRUE(displacementsPrinted(run, type)) << name << ": displacements of type " << type;
+    expectPlainResultsFiles(run, plain.folder, name, kRetrackRecords);
+  }
+  EXPECT_TRUE(completedAfterReductionKill) << "a restart after a kill during the reductions completed";
+  EXPECT_TRUE(completedAfterRetrackingKill) << "a restart after a kill during the retracking completed";
+}
+
+// A run started in a folder whose administration file the processes of a live run hold is
+// refused at once, naming the file and the process, and leaves the file as it was; the live
+// run completes with the plain run's results.
+TEST(SplitKillAndRestart, RunInTheFolderOfALiveRunIsRefusedNamingTheFileAndTheProcess) {
+  const ModelRun& plain = plainFrame();
+  ASSERT_EQ(plain.result.status, 0);
+  RunFolder run;
+  splitModel(run, false, 2);
+  const int pid = startPelmox(run, {}, {}, 120);
+  const std::string admPath = (run.path() / "A5.ADM").string();
+  // Holding the administration file's lock keeps the live run at its next pool change.
+  ExclusiveFileLock lock;
+  ASSERT_TRUE(lockWhen(run, lock, [&] { return poolProgress(run.text("A5.ADM")) >= 0; }));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  // The live run's second process marks itself present before it waits for the lock: it has
+  // read its input, which the other runs replace.
+  const std::string processFile = (run.path() / "A5.PRC").string();
+  while (presenceHeld(processFile, 2) != 1 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  ASSERT_EQ(presenceHeld(processFile, 2), 1) << "the second process waits for the pool";
+  const std::string before = run.text("A5.ADM");
+  for (const bool restart : {false, true}) {
+    const std::string name = restart ? "restart" : "fresh run";
+    RunFolder other;
+    splitModel(other, restart, 2);
+    run.write("PELMOX.INP", other.text("PELMOX.INP"));
+    const RunResult r = runPelmox(run, {}, {}, 60);
+    EXPECT_EQ(r.status, 2) << name;
+    const auto lines = printAndMaintenance(run);
+    EXPECT_TRUE(anyLineContains(lines, " *** ERROR: THE ADMINISTRATION FILE " + admPath + " IS HELD BY PROCESS" +
+                                           std::string(8 - std::to_string(pid).size(), ' ') + std::to_string(pid) +
+                                           " OF ANOTHER RUN."))
+        << name;
+    EXPECT_TRUE(run.text("A5.ADM") == before) << name << ": the live run's pool is untouched";
+  }
+  lock.unlock();
+  const RunResult live = waitPelmox(run, pid);
+  EXPECT_EQ(live.status, 0) << "the live run completes";
+  expectPlainResultsFiles(run, plain.folder, "live run", kRetrackRecords);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 // processes then take (their results are checked by the suite SplitRetrackRun).
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdint>
@@ -195,6 +196,70 @@ TEST(SplitRun, CopiesStartedByALauncherShareTheRun) {
   // The same results as the run of one process (the save files carry each retracking task's
   // process state, the results files do not).
   expectSameResultRecords(run, one, {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R4H5.ZUU", "R5.ZUU"}, "launcher");
+}
+
+// Under a launcher the copies it started are the run's processes, whatever PPAR says (a PPAR
+// that differs is overridden, and the print file says so): every copy takes a leaf. Each copy is
+// stopped, under the administration file's lock, as soon as it holds a leaf and until every
+// leaf is handed out, so that no copy comes back for a second leaf before the others asked.
+TEST(SplitRun, EveryCopyALauncherStartedTakesTasks) {
+  const auto& plainSums = plainRunSums();
+  RunFolder one;
+  splitModel(one, 1);
+  ASSERT_EQ(runPelmox(one, {}, {}, 120).status, 0);
+  for (const int ppar : {0, 2, 4}) {
+    const std::string name = ppar == 0 ? "launcher without PPAR" : "launcher with PPAR " + std::to_string(ppar);
+    RunFolder run;
+    splitModel(run, ppar);
+    if (ppar == 0) {
+      std::string deck = run.text("PELMOX.INP");
+      deck.erase(deck.find("PPAR"), deck.find('\n', deck.find("PPAR")) + 1 - deck.find("PPAR"));
+      run.write("PELMOX.INP", deck);
+    }
+    std::vector<int> pids;
+    for (int rank = 0; rank < 4; ++rank)
+      pids.push_back(startPelmox(run, {}, {"SLURM_PROCID=" + std::to_string(rank), "SLURM_NTASKS=4"}, 120));
+    const std::string adm = (run.path() / "A5.ADM").string();
+    std::vector<bool> stopped(pids.size(), false);
+    bool handedOut = false;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!handedOut && std::chrono::steady_clock::now() < until) {
+      ExclusiveFileLock lock;
+      if (std::filesystem::exists(adm) && lock.lock(adm) == 0) {
+        const std::string bytes = run.text("A5.ADM");
+        handedOut = admWord(bytes, 1, 25) == 9999;
+        for (int rec = 3; rec <= 6; ++rec) {
+          const std::int64_t state = admWord(bytes, rec, 1), process = admWord(bytes, rec, 9);
+          handedOut = handedOut && state != 0;
+          if (state == 0 || process < 1 || process > 4 || stopped[std::size_t(process - 1)]) continue;
+          int status = 0;
+          const int pid = pids[std::size_t(process - 1)];
+          stopped[std::size_t(process - 1)] =
+              kill(pid, SIGSTOP) == 0 && waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status);
+        }
+      }
+      lock.unlock();
+      if (!handedOut) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    for (std::size_t k = 0; k < pids.size(); ++k)
+      if (stopped[k]) kill(pids[k], SIGCONT);
+    EXPECT_TRUE(handedOut) << name;
+    RunResult master;
+    for (std::size_t k = 0; k < pids.size(); ++k) {
+      const RunResult r = waitPelmox(run, pids[k]);
+      if (k == 0) master = r;
+      EXPECT_EQ(r.status, 0) << name << ": rank " << k;
+    }
+    const std::string bytes = run.text("A5.ADM");
+    std::set<std::int64_t> processes;
+    for (int rec = 3; rec <= 6; ++rec) processes.insert(admWord(bytes, rec, 9));
+    EXPECT_EQ(processes, (std::set<std::int64_t>{1, 2, 3, 4})) << name << ": each copy reduced a leaf";
+    const bool noted = anyLineContains(
+        run.lines("PELMOX.LIS"), " *** NOTE: PPAR    2 IS OVERRIDDEN: THE LAUNCHER (SLURM) STARTED    4 PROCESSES, WHICH SHARE THE TASKS OF THE RUN.");
+    EXPECT_EQ(noted, ppar == 2) << name;
+    expectSplitReduction(run, master, name, plainSums);
+    expectSameResultRecords(run, one, {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R4H5.ZUU", "R5.ZUU"}, name);
+  }
 }
 
 TEST(SplitRun, KilledWorkerEndsTheRunWithAnError) {

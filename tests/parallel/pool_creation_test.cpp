@@ -163,6 +163,7 @@ TEST_F(PoolCreation, TypeTableOfTheTopFileAndItsRefusals) {
     EXPECT_EQ(ntyp, c.ntyp) << c.what;
     if (c.line != nullptr) {
       EXPECT_TRUE(has(7, c.line)) << c.what;
+      EXPECT_TRUE(has(6, c.line)) << c.what << ": the reason on the print file too";
     }
     if (c.ierr == 0) {
       EXPECT_EQ(std::vector<Int>(q.begin(), q.begin() + 10),
