@@ -106,6 +106,12 @@ TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
          // Tip of the 4 m cantilever: PL^3/3EI = 600 * 64 / (3 * 2.0E6) = 6.40000E-03.
          EXPECT_TRUE(anyLineContains(o.lis, "LOADCASE    1       0.00000E+00  0.00000E+00  6.40000E-03"));
        }},
+      {"used-twice",
+       [](const Outcome& o) {
+         // The second copy of the 2 m piece ends at the tip: PL^3/3EI = 6.40000E-03 as above.
+         EXPECT_TRUE(anyLineContains(o.lis, "LOADCASE    1       0.00000E+00  0.00000E+00  6.40000E-03"));
+         EXPECT_TRUE(o.folder.has("R1H3.ZUU"));
+       }},
       {"frequencies",
        [&](const Outcome& o) {
          const auto lambda = tableEigenvalues(o.lis);
