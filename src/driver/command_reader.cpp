@@ -189,6 +189,61 @@ Int unknownCommand(std::string_view name) {
   return kReaderUnknown;
 }
 
+// The columns a command reads and the rule that says so, for the commands whose first field
+// names the superelement type the card is about: a value standing in a field the command does
+// not read, or behind a blank first field, is a value shifted out of its place.
+struct ReadColumns {
+  std::string_view name;
+  std::size_t lastColumn;  // the last card column the command reads
+  std::string_view rule;
+};
+constexpr ReadColumns kReadColumns[] = {
+    {"ITOP", 50,
+     "ITOP names the top superelement type in columns 6-10 and further top types in the "
+     "5-column fields up to column 50."},
+    {"IDTY", 10, "IDTY names the superelement type of the commands below it in columns 6-10 only."},
+};
+
+// The columns (first, last) of the field of a 12-value card that holds card column COLUMN.
+std::pair<std::size_t, std::size_t> fieldOfColumn(std::size_t column) {
+  if (column <= 50) {
+    const std::size_t first = 6 + 5 * ((column - 6) / 5);
+    return {first, first + 4};
+  }
+  const std::size_t first = 51 + 10 * ((column - 51) / 10);
+  return {first, first + 9};
+}
+
+// Refuses the current card of NAME (one of kReadColumns; 0 for any other) when a value stands in
+// a column past the command's read fields, or in a later field while the first field (columns
+// 6-10) reads as 0: the card, the field's columns and the rule are reported.
+Int shiftedValue(std::string_view name) {
+  const auto* entry = std::find_if(std::begin(kReadColumns), std::end(kReadColumns),
+                                   [&](const ReadColumns& r) { return r.name == name; });
+  if (entry == std::end(kReadColumns)) return 0;
+  const std::string card = padded(reader.card, kCardLength);
+  const auto firstMarkIn = [&](std::size_t from, std::size_t to) {
+    for (std::size_t c = from; c <= to; ++c)
+      if (card[c - 1] != ' ') return c;
+    return std::size_t{0};
+  };
+  std::size_t column = firstMarkIn(entry->lastColumn + 1, kCardLength);
+  if (column == 0) {
+    Real first = 0.0;
+    readText("(5X,F5.0)", card, {{FmtItem(first)}});
+    if (nearestInt(first) == 0) column = firstMarkIn(11, entry->lastColumn);
+  }
+  if (column == 0) return 0;
+  const auto [from, to] = fieldOfColumn(column);
+  const auto where = cardLocation();
+  reportBoth({" *** ERROR *** A value of " + std::string(name) + " stands in columns " +
+                  std::to_string(from) + "-" + std::to_string(to) +
+                  (column > entry->lastColumn ? ", which the command does not read."
+                                              : ", while the first field (columns 6-10) is blank or 0."),
+              "               " + std::string(entry->rule), where[0], where[1]});
+  return kReaderRead;
+}
+
 Int orphanContinuation() {
   const auto where = cardLocation();
   reportBoth({" *** ERROR *** Continuation card without a command to continue.", where[0],
@@ -552,6 +607,8 @@ void MADT81(Int IPSCR, std::string& CARD, Int NCARDS, std::span<const std::strin
       break;
     }
     std::string line = newPrintLine(reader.card);
+    IERR = shiftedValue("IDTY");
+    if (IERR != 0) break;
     Real typeValue = 0.0;
     int status = readText("(5X,F5.0)", reader.card, {{FmtItem(typeValue)}});
     if (status == 0 && !std::isfinite(typeValue)) status = ios::kInvalidNumber;
@@ -763,7 +820,8 @@ void MADI81(Int& IPMADI, std::string& INPREF, Int NCARDS, std::span<const std::s
         continuable = false;
         break;
       case 15:
-        store();
+        IERR = shiftedValue("ITOP");
+        if (IERR == 0) store();
         if (IERR == 0) {
           Real value = 0.0;
           readText("(5X,F5.0)", reader.card, {{FmtItem(value)}});

@@ -28,6 +28,16 @@ void RunFolder::copyModel(const std::string& model) const {
   fs::copy(fs::path(PELMOX_MODELS_DIR) / model, path(), fs::copy_options::recursive);
 }
 
+void RunFolder::copyExample(const std::string& example) const {
+  fs::copy(examplesFolder() / example, path(), fs::copy_options::recursive);
+}
+
+fs::path examplesFolder() { return fs::path(PELMOX_MODELS_DIR) / ".." / ".." / "examples"; }
+
+fs::path guidePage(const std::string& name) {
+  return fs::path(PELMOX_MODELS_DIR) / ".." / ".." / "docs" / name;
+}
+
 bool RunFolder::has(const std::string& name) const { return fs::exists(path() / name); }
 
 std::vector<std::string> RunFolder::lines(const std::string& name) const {

@@ -17,6 +17,9 @@ class RunFolder {
   void write(const std::string& name, const std::string& text) const;
   // Copies the model folder tests/models/MODEL into the run folder.
   void copyModel(const std::string& model) const;
+  // Copies the example analysis examples/EXAMPLE (as scripts/run-example runs it) into the
+  // run folder.
+  void copyExample(const std::string& example) const;
   // Whether the file NAME exists in the folder.
   bool has(const std::string& name) const;
   // The lines of file NAME (without line ends); empty when it does not exist.
@@ -63,6 +66,11 @@ void copySplitModel(const RunFolder& run, const std::string& model, int processe
 // equals, bit for bit and in order, that of the same file in folder B; CASE names the check.
 void expectSameResultRecords(const RunFolder& a, const RunFolder& b,
                              const std::vector<std::string>& files, const std::string& name);
+
+// The folder of the example analyses, examples/ beside tests/.
+std::filesystem::path examplesFolder();
+// The manual and guide pages of the repository, docs/NAME.
+std::filesystem::path guidePage(const std::string& name);
 
 // One run of a model of tests/models: its folder, status and the lines of its print file,
 // maintenance file and run log.

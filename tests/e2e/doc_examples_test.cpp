@@ -1,0 +1,207 @@
+// The decks of the input manual (docs/input.md) run as the manual prints them. A deck is a
+// fenced block whose info string names the file and the example ("PELMOX.INP example=cantilever",
+// with "from=<folder>" for the other files of an examples/ folder and "run=2" for a second run
+// in the same folder); every example is run and one number or line of it is checked against the
+// closed form the manual quotes. Every example of the manual has its check here, and every check
+// its example.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "e2e/print_tables.hpp"
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+struct DeckFile {
+  std::string name, text;
+  int run = 1;
+};
+struct DocExample {
+  std::string from;  // examples/ folder of the other files, "" when the manual prints all
+  std::vector<DeckFile> files;
+};
+
+// The value of KEY=... among the words of an info string, "" when absent.
+std::string attribute(const std::vector<std::string>& words, const std::string& key) {
+  for (const std::string& w : words)
+    if (w.rfind(key + "=", 0) == 0) return w.substr(key.size() + 1);
+  return "";
+}
+
+// The examples of the manual PAGE, by name, their files in the order printed.
+std::map<std::string, DocExample> manualExamples(const std::filesystem::path& page) {
+  std::map<std::string, DocExample> out;
+  std::ifstream in(page);
+  std::string line;
+  while (std::getline(in, line)) {
+    // An opening fence: three backquotes and the info string, whose first word is a file name.
+    if (line.rfind("```", 0) != 0 || line.size() == 3 || line[3] == '`' || line[3] == ' ') continue;
+    std::istringstream info(line.substr(3));
+    std::vector<std::string> words;
+    for (std::string w; info >> w;) words.push_back(w);
+    const std::string name = attribute(words, "example");
+    DeckFile file{words[0], "", 1};
+    while (std::getline(in, line) && line.rfind("```", 0) != 0) file.text += line + "\n";
+    if (name.empty()) continue;
+    if (const std::string run = attribute(words, "run"); !run.empty()) file.run = std::stoi(run);
+    DocExample& e = out[name];
+    if (const std::string from = attribute(words, "from"); !from.empty()) e.from = from;
+    e.files.push_back(file);
+  }
+  return out;
+}
+
+struct Outcome {
+  RunFolder folder;
+  RunResult result;
+  std::vector<std::string> lis;
+};
+
+// Runs EXAMPLE as a user would: the files of its folder, then each run's decks and pelmox.
+void runExample(Outcome& o, const DocExample& example) {
+  if (!example.from.empty()) o.folder.copyExample(example.from);
+  int last = 1;
+  for (const DeckFile& f : example.files) last = std::max(last, f.run);
+  for (int run = 1; run <= last; ++run) {
+    for (const DeckFile& f : example.files)
+      if (f.run == run) o.folder.write(f.name, f.text);
+    o.result = runPelmox(o.folder, {}, {}, 120);
+    if (o.result.status != 0) break;
+  }
+  o.lis = o.folder.lines("PELMOX.LIS");
+}
+
+constexpr double kPi = std::numbers::pi;
+
+// Relative agreement of a printed VALUE (six digits) with the closed form TRUTH.
+void expectClose(double value, double truth, double relative, const std::string& what) {
+  EXPECT_NEAR(value / truth, 1.0, relative) << what << ": " << value << " against " << truth;
+}
+
+TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
+  const auto examples = manualExamples(guidePage("input.md"));
+  ASSERT_FALSE(examples.empty()) << guidePage("input.md");
+  // Clamped beam of 8.2 and 8.3: f1 = (b1 L)^2 / (2 pi L^2) sqrt(EI / rho A), b1 L = 1.8751041.
+  const double clampedF1 = std::pow(1.8751041, 2) / (2 * kPi * 9.0) * std::sqrt(2.0e6 / (7850 * 1.0e-2));
+  const auto hertz = [](double lambda) { return std::sqrt(lambda) / (2 * kPi); };
+  const std::map<std::string, std::function<void(const Outcome&)>> checks = {
+      {"cantilever",
+       [](const Outcome& o) {
+         // Tip deflection PL^3/3EI, P 1000, L 2, E 2.1E11, I 8.3333333E-6.
+         const auto tip = displacementRow(o.lis, 3, 1);
+         ASSERT_TRUE(tip.has_value());
+         expectClose((*tip)[2], 1000 * 8 / (3 * 2.1e11 * 8.3333333e-6), 1e-5, "tip DZ");
+       }},
+      {"two-level",
+       [](const Outcome& o) {
+         // Tip of the 4 m cantilever: PL^3/3EI = 600 * 64 / (3 * 2.0E6) = 6.40000E-03.
+         EXPECT_TRUE(anyLineContains(o.lis, "LOADCASE    1       0.00000E+00  0.00000E+00  6.40000E-03"));
+       }},
+      {"used-twice",
+       [](const Outcome& o) {
+         // The second copy of the 2 m piece ends at the tip: PL^3/3EI = 6.40000E-03 as above.
+         EXPECT_TRUE(anyLineContains(o.lis, "LOADCASE    1       0.00000E+00  0.00000E+00  6.40000E-03"));
+         EXPECT_TRUE(o.folder.has("R1H3.ZUU"));
+       }},
+      {"frequencies",
+       [&](const Outcome& o) {
+         const auto lambda = tableEigenvalues(o.lis);
+         ASSERT_EQ(lambda.size(), 3u);
+         expectClose(hertz(lambda[0]), clampedF1, 1e-4, "f1");
+       }},
+      {"frequencies-eiga",
+       [&](const Outcome& o) {
+         const auto lambda = tableEigenvalues(o.lis);
+         ASSERT_EQ(lambda.size(), 3u);
+         expectClose(hertz(lambda[0]), clampedF1, 1e-4, "f1");
+       }},
+      {"rcms",
+       [&](const Outcome& o) {
+         // The parts' fixed-interface modes come first (252.6 Hz, clamped-clamped 1.5 m); the
+         // top's table is the last. Four modes of each part: a Rayleigh-Ritz basis, at or just
+         // above the full model.
+         std::vector<std::string> top;
+         for (const std::string& l : o.lis) {
+           if (l.find("EIGENVALUE  UNIT: (SEC)-2") != std::string::npos) top.clear();
+           top.push_back(l);
+         }
+         const auto lambda = tableEigenvalues(top);
+         ASSERT_FALSE(lambda.empty());
+         EXPECT_GE(hertz(lambda[0]), clampedF1 * (1 - 1e-6));
+         expectClose(hertz(lambda[0]), clampedF1, 1e-3, "f1");
+       }},
+      {"buckling",
+       [](const Outcome& o) {
+         // Euler load over the reference load: pi^2 EI / (L^2 P), EI 2.0E6, L 3, P 1.0E5.
+         const auto factors = stabilityFactors(o.lis);
+         ASSERT_FALSE(factors.empty());
+         expectClose(factors[0], kPi * kPi * 2.0e6 / (9.0 * 1.0e5), 5e-3, "first factor");
+       }},
+      {"harmonic",
+       [](const Outcome& o) {
+         // (K - w^2 M + i w C) x = F of the two-mass chain at 1.5 Hz, C = 0.5 M + 0.002 K:
+         // x2 = -1.13098E-02 - 7.93214E-04 i (2 x 2 complex solve by hand).
+         EXPECT_TRUE(anyLineContains(o.lis, "I                 2  I -1.13098D-02 I"));
+         EXPECT_TRUE(anyLineContains(o.lis, "I                 2  I -7.93214D-04 I"));
+       }},
+      {"transient",
+       [](const Outcome& o) {
+         // Trapezoidal rule: x_n = 0.01 (1 - cos n phi), tan(phi / 2) = 0.05, n = 25.
+         const double x = 0.01 * (1 - std::cos(25 * 2 * std::atan(0.05)));
+         char text[16];
+         std::snprintf(text, sizeof text, "%.5E", x);
+         EXPECT_TRUE(anyLineContains(o.lis, std::string("TIME     0.250    ") + text)) << text;
+       }},
+      {"restart",
+       [](const Outcome& o) {
+         EXPECT_TRUE(anyLineContains(o.lis, "HAS BEEN LOADED DURING RESTART"));
+         const auto tip = displacementRow(o.lis, 3, 1);
+         ASSERT_TRUE(tip.has_value());
+         expectClose((*tip)[2], 1000 * 8 / (3 * 2.1e11 * 8.3333333e-6), 1e-5, "tip DZ");
+       }},
+      {"split",
+       [](const Outcome& o) {
+         // PL^3/3EI = 600 * 8^3 / (3 * 2.0E6), on the print file of the process that retracked
+         // the tip's superelement.
+         bool found = false;
+         for (const auto& e : std::filesystem::directory_iterator(o.folder.path()))
+           if (e.path().extension() == ".LIS")
+             found = found || anyLineContains(o.folder.lines(e.path().filename().string()), "5.12000E-02");
+         EXPECT_TRUE(found);
+       }},
+      {"matrix-output",
+       [](const Outcome& o) {
+         // Type 1 is internal superelement 2: its internal block is 6 x 6, symmetric.
+         const auto kii = o.folder.lines("Kii2.mtx");
+         ASSERT_GE(kii.size(), 4u);
+         EXPECT_EQ(kii[2].substr(0, 3), "RSA");
+       }},
+  };
+  for (const auto& [name, example] : examples)
+    EXPECT_TRUE(checks.count(name)) << "the manual's example " << name << " has no check";
+  for (const auto& [name, check] : checks) {
+    SCOPED_TRACE(name);
+    const auto e = examples.find(name);
+    if (e == examples.end()) {
+      ADD_FAILURE() << "no example " << name << " in the manual";
+      continue;
+    }
+    Outcome o;
+    runExample(o, e->second);
+    EXPECT_EQ(o.result.status, 0) << o.result.stdErr;
+    expectOrderlyEnd(o.folder, o.result, name);
+    check(o);
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
