@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "deps/blas_lapack.hpp"
 #include "eigen_test_support.hpp"
 #include "solution/eigen/eigen_parameters.hpp"
 #include "solution/eigen/in_core_eigen.hpp"
@@ -64,11 +65,21 @@ TEST_F(InCoreEigen, TwoByTwoPencilByBothForms) {
   }
 }
 
-// A random pencil of order 20 in partitions of 7: the inverse form gives the direct form's
-// eigenvalues and vectors up to sign, each with x'Mx = 1.
+// A random pencil of order 20 in partitions of 7: both problem forms give the lowest
+// eigenvalues of LAPACK's dense solve of the same pencil (dsygv), and the inverse form the
+// direct form's vectors up to sign, each with x'Mx = 1.
 TEST_F(InCoreEigen, InverseFormMatchesDirectForm) {
   const Int n = 20, nom = 6;
   const auto k = testing::randomSpd(n, 5, 0.3), m = testing::randomSpd(n, 6, 1.0);
+  std::vector<Real> truth(static_cast<std::size_t>(n));
+  {
+    std::vector<Real> a = k, b = m, work(static_cast<std::size_t>(8 * n));
+    const int itype = 1, order = int(n), lwork = int(work.size());
+    int info = 0;
+    dsygv_(&itype, "N", "U", &order, a.data(), &order, b.data(), &order, truth.data(),
+           work.data(), &lwork, &info, 1, 1);
+    ASSERT_EQ(info, 0) << "dsygv";
+  }
   std::vector<std::vector<Real>> values, vectors;
   for (Int iu : {0, 2}) {
     prepare(store(4, n, n, 7, k), store(4, n, n, 7, m), nom);
@@ -77,6 +88,10 @@ TEST_F(InCoreEigen, InverseFormMatchesDirectForm) {
     vectors.push_back(dense(p.jpar(8), n, nom));
   }
   for (Int j = 0; j < nom; ++j) {
+    EXPECT_NEAR(values[0][j], truth[std::size_t(j)], 1e-11 * truth[std::size_t(j)])
+        << "direct form, eigenvalue " << j + 1 << " against dsygv";
+    EXPECT_NEAR(values[1][j], truth[std::size_t(j)], 1e-11 * truth[std::size_t(j)])
+        << "inverse form, eigenvalue " << j + 1 << " against dsygv";
     EXPECT_NEAR(values[1][j], values[0][j], 1e-11 * values[0][j]) << j;
     Real dot = 0.0, mass = 0.0;
     for (Int r = 0; r < n; ++r) {
