@@ -223,6 +223,13 @@ void INCH80(Int IPMADI, Int& IERUS, Int& IERR) {
     if (S && LBUCK > 0 && !A)
       error({" *** ERROR ***  ", "     The multifront solver (SOLM) must be combined with",
              "     the multifrontal eigenvalue solver (EIGA) in a linear buckling analysis."});
+    // Only EIGA forms stability factors: a buckling deck with another eigen command and no SOLM
+    // would run up to the eigenvalue solution and fail there without saying what to give.
+    if (!S && !A && LBUCK > 0 && anyEig)
+      error({" *** ERROR ***  ",
+             "     A linear buckling analysis takes its stability factors from the multifrontal",
+             "     eigenvalue solver only: give EIGA with a SOLM command (EIGC, EIGL, EIGH and",
+             "     EIGS cannot be used)."});
     if (S && STIF > 0 && !A && anyEig)
       error({" *** ERROR ***  ", "     The multifront solver (SOLM) must be combined with",
              "     the multifrontal eigenvalue solver (EIGA) in a stress stiffening analysis."});
