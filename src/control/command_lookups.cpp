@@ -629,6 +629,20 @@ void SCIN80(std::array<Int, 3>& IC, std::span<Real> ARR, Int NARR, Int& IERR) {
   if (safe.IPSW08() > 1) writeMessage(" LEAVING  SUBROUTINE SCIN80");
 }
 
+Int idtyBlockOfType(Int ISELTY) {
+  if (ISELTY < 1 || safe.IERR() < 0) return safe.IERR() < 0 ? -1 : 0;
+  if (IACD03(kIdtyArray, 0) <= 1 || safe.IERR() < 0) return safe.IERR() < 0 ? -1 : 0;
+  const Int pairs = ICDR00(kIdtyArray, 1);
+  for (Int k = 0; k < pairs && safe.IERR() >= 0; ++k) {
+    const Int word = 2 + 2 * k, type = ICDR00(kIdtyArray, word);
+    if (type == ISELTY || type == -ISELTY) {
+      const Int start = ICDR00(kIdtyArray, word + 1);
+      return safe.IERR() < 0 ? -1 : start;
+    }
+  }
+  return safe.IERR() < 0 ? -1 : 0;
+}
+
 void SCMP82(Int IPMPLC, Int ISELTY, Int& IERR) {
   if (safe.IPSW08() > 1) writeMessage(" ENTERING SUBROUTINE SCMP82");
   IERR = 0;

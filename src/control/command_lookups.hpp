@@ -59,6 +59,10 @@ void SCIN80(std::array<Int, 3>& IC, std::span<Real> ARR, Int NARR, Int& IERR);
 // starts at word IPMPLC of array 12: MPLCD(73) := the table start of the first pair of that
 // type in array 72 (whose type is then negated), or 0. IERR 0 or -1.
 void SCMP82(Int IPMPLC, Int ISELTY, Int& IERR);
+// Table start in array 73 of this run's IDTY block of superelement type ISELTY: the first pair
+// of that type in array 72, taken by SCMP82 or not (nothing is marked); 0 without one, -1 when
+// the control data cannot be read.
+Int idtyBlockOfType(Int ISELTY);
 
 // Table start in array 73 of the IDTY block of superelement IELT (MPLCD(73)), 0 without one;
 // -1 when the control data cannot be read.

@@ -2,9 +2,11 @@
 #include "driver/restart.hpp"
 
 #include <array>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "control/command_lookups.hpp"
 #include "control/command_tables.hpp"
 #include "control/line_helpers.hpp"
 #include "control/program_parameters.hpp"
@@ -34,6 +36,35 @@ void errorReturn(std::string_view routine, std::string_view line, Int flag, bool
 }
 
 using Mark = std::array<Int, 2>;
+
+// The MPLCD start (element-entry word 13) of every element number in use.
+std::vector<Int> mplcdStarts() {
+  std::vector<Int> starts;
+  for (Int k = 1; k <= safe.lastElementNumber() && safe.IERR() >= 0; ++k)
+    starts.push_back(mplcdStart(k));
+  return starts;
+}
+
+// Points slot 73 of every superelement whose MPLCD the load placed anew (its start differs
+// from BEFORE, or it is a new element number) at this run's IDTY block of its type, or 0. The
+// slot is saved as the saving process had it: a place in that process's array 73, which holds
+// the blocks its own data generation added (ODIL80's ODIS directories) and is not saved, so
+// that in this process it would name words that belong to something else or to nothing.
+void reattachCommandTables(const std::vector<Int>& before) {
+  for (Int i = 0; i < iselty.NIAS && safe.IERR() >= 0; ++i) {
+    const Int at = i * iselty.NWIAS + 1;
+    const Int ISELTY = ICDR00(iselty.IAIAS, at), IELT = ICDR00(iselty.IAIAS, at + 1);
+    if (safe.IERR() < 0 || IELT < 1 || IELT > safe.lastElementNumber()) continue;
+    const Int e = mplcdStart(IELT);
+    const bool placed = static_cast<std::size_t>(IELT) > before.size() ||
+                        before[static_cast<std::size_t>(IELT - 1)] != e;
+    if (!placed || e < 1 || elementEntryWord(IELT, 1) < 1) continue;
+    const Int block = idtyBlockOfType(std::llabs(ISELTY));
+    if (block < 0) return;
+    Int ip = e + 72;
+    SCDW00(12, ip, block);
+  }
+}
 
 }  // namespace
 
@@ -310,10 +341,13 @@ void LRCD85(Int DDS, Int IDIR, Int JDIR, Int NWORK, Int* WORK, Int& IERR) {
     if (NMARK < 1 || f < 0) {
       failed = "    Error detected in RMRK85";
     } else if (NPMARK > 0) {
+      const std::vector<Int> before = mplcdStarts();
       Int IPFREE = 0, NWFREE = 0;
       ADDF04(-3, NPMARK, WORK + 199, NNMARK, WORK + 199 + 2 * NPMARK, 1, 1, 8, 2, IPFREE, NWFREE,
              f);
       if (f < 0) failed = "    Error detected in ADDF04";
+      if (!failed) reattachCommandTables(before);
+      if (!failed && safe.IERR() < 0) failed = "    Error detected in ADDF04";
     }
     // Save file 3 is closed on every exit, also when there was nothing to load, so that the
     // next call can open it again.

@@ -24,8 +24,10 @@ void RMRK85(Int NMARK, Int* MARKS, Int& NPMARK, Int& NNMARK, Int& IERR);
 void RFRE85(Int IAFREE, Int IPFREE, Int NWFREE, Int IARR, Int IPARR, Int NWARR, Int& IERR);
 // Loads the saved records of a superelement that another process reduced from that process's
 // save file: the directory (IDIR, JDIR) of the named-variable store, "R", DDS and ".DHS",
-// opened as save file 3 and closed again on every exit. The mark lists lie in WORK from word
-// 200 on (NWORK words in all). IERR 0, or -1 with the step that failed.
+// opened as save file 3 and closed again on every exit. Each superelement it places gets this
+// run's IDTY block of its type in MPLCD slot 73 (or 0): the saved slot names a place in the
+// saving process's array 73, which is not saved. The mark lists lie in WORK from word 200 on
+// (NWORK words in all). IERR 0, or -1 with the step that failed.
 void LRCD85(Int DDS, Int IDIR, Int JDIR, Int NWORK, Int* WORK, Int& IERR);
 // Brings loaded superelement IELT (MPLCD block at IP12) up to date for this run's command
 // directory IPMADI. IERR 0, -1, -2 CREF80, -3 DREF80, -4 LCOP80 failed.

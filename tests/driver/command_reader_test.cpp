@@ -319,6 +319,30 @@ TEST_F(CommandReader, IdtyBlocksAreAttachedToTheirSuperelements) {
   EXPECT_EQ(word, 0) << "the pair of type 3 was taken already";
 }
 
+// A superelement loaded from another process's save file is given this run's IDTY block of its
+// type: the block SCMP82 attaches, whether SCMP82 took the pair already or not, and never
+// marking it; 0 for a type without a block.
+TEST_F(CommandReader, IdtyBlockOfATypeIsFoundTakenOrNot) {
+  ASSERT_EQ(readCommands(card12("IDTY", {3}) + card12("EIGL", {7}) + card12("IDTY", {5}) +
+                         card12("EIGL", {2}) + "Z\n"),
+            0);
+  ASSERT_EQ(ICDR00(72, 1), 2);
+  const Int block3 = ICDR00(72, 3), block5 = ICDR00(72, 5);
+  ASSERT_GT(block3, 0);
+  ASSERT_GT(block5, block3);
+  const struct {
+    Int type, expected;
+  } cases[] = {{3, block3}, {5, block5}, {4, 0}, {0, 0}, {-3, 0}};
+  for (const auto& c : cases) EXPECT_EQ(idtyBlockOfType(c.type), c.expected) << "type " << c.type;
+  EXPECT_EQ(ICDR00(72, 2), 3) << "the lookup takes no pair";
+  Int flag = -1;
+  SCMP82(100, 3, flag);
+  ASSERT_EQ(flag, 0);
+  EXPECT_EQ(ICDR00(12, 100 + 72), block3) << "SCMP82 attaches the same block";
+  EXPECT_EQ(idtyBlockOfType(3), block3) << "a taken pair is found too";
+  EXPECT_EQ(safe.IERR(), 0);
+}
+
 TEST_F(CommandReader, SecondIdtyBlockOfATypeIsAnError) {
   EXPECT_EQ(readCommands(card12("IDTY", {3}) + card12("EIGL", {1}) + card12("IDTY", {3}) +
                          card12("EIGL", {2}) + "Z\n"),
