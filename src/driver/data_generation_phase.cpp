@@ -62,6 +62,7 @@
 #include "model/type_checks.hpp"
 #include "model/input_groups.hpp"
 #include "model/node_transformations.hpp"
+#include "model/normal_rotation_check.hpp"
 #include "model/superelement_paths.hpp"
 #include "model/interface_summary.hpp"
 #include "solver/calls/solver_preparation.hpp"
@@ -209,6 +210,10 @@ void generateSuperelement(Generation& g, Int ISELTY, Int IELT, Int LEVEL, Int hi
     timed("MIGT80", true, [&] { MIGT80(IELT, f); });
     g.warningOrError(f);
     TRCH80(IELT, ISELTY, LEVEL, f);
+    g.errorOnly(f);
+    // The elements, boundary conditions and node transformations are known: FTRS nodes whose
+    // normal rotation nothing holds are refused before any matrix is formed.
+    checkShellNormalRotations(IELT, ISELTY, f);
     g.errorOnly(f);
     TYCH80(IELT, highest, f);
     g.errorOnly(f);

@@ -303,7 +303,12 @@ void TRCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR) {
   }
 }
 
-void GNTR80(Int IELT, Int INOD, Int* IWARR, Int NWARR, Int& ITRANS, Real* T, Int& IERR) {
+namespace {
+
+// GNTR80's search and read: the 3x3 block of the translations (ROTATIONS false) or, of a 6x6
+// block, of the rotations; a 3x3 block serves both.
+void nodeBlock(Int IELT, Int INOD, Int* IWARR, Int NWARR, Int& ITRANS, Real* T, bool rotations,
+               Int& IERR) {
   ITRANS = 0;
   for (int k = 0; k < 9; ++k) T[k] = k % 4 == 0 ? 1.0 : 0.0;
   IERR = 0;
@@ -339,11 +344,23 @@ void GNTR80(Int IELT, Int INOD, Int* IWARR, Int NWARR, Int& ITRANS, Real* T, Int
   const Int pma = elements::readControlWord(kMdiArray, pmdi + 4, failed);
   const Int file = elements::readControlWord(kMaArray, pma, failed), address = elements::readControlWord(kMaArray, pma + 1 + ITRANS, failed);
   if (failed) return fail(-1);
+  const Int first = rotations && n == 6 ? 3 : 0;
   for (Int c = 0; c < 3; ++c) {
-    Int p = address + c * n;
+    Int p = address + (first + c) * n + first;
     MARD02(file, p, 3, T + 3 * c);
   }
   if (safe.IERR() < 0) return fail(-1);
+}
+
+}  // namespace
+
+void GNTR80(Int IELT, Int INOD, Int* IWARR, Int NWARR, Int& ITRANS, Real* T, Int& IERR) {
+  nodeBlock(IELT, INOD, IWARR, NWARR, ITRANS, T, false, IERR);
+}
+
+void nodeRotationTransformation(Int IELT, Int INOD, Int* IWARR, Int NWARR, Int& ITRANS, Real* T,
+                                Int& IERR) {
+  nodeBlock(IELT, INOD, IWARR, NWARR, ITRANS, T, true, IERR);
 }
 
 void TRAN80(Int IELT, Int INDEX, Int& IERR) {

@@ -22,6 +22,10 @@ void TRCH80(Int IELT, Int ISETYP, Int LEVEL, Int& IERR);
 // search failed, -3 no transformation supermatrix, -4 it is not block diagonal, -5 ITRANS
 // beyond its blocks, -6 a block neither 3x3 nor 6x6.
 void GNTR80(Int IELT, Int INOD, Int* IWARR, Int NWARR, Int& ITRANS, Real* T, Int& IERR);
+// The same for the rotations of node INOD: the lower right 3x3 block of a 6x6 transformation
+// (a 3x3 block as GNTR80 gives it). Column j of T is the axis of the node's rotation j.
+void nodeRotationTransformation(Int IELT, Int INOD, Int* IWARR, Int NWARR, Int& ITRANS, Real* T,
+                                Int& IERR);
 // Rows of the transformed nodes of the supermatrix named by MPLCD slot INDEX of IELT (INDEX 0
 // or below: -INDEX is its MDI pointer) replaced by T' times them; a vector (type 2) becomes a
 // one-column rectangular matrix. IERR 0, -1 data handling, -2 product, -3 transfer, -4 a type

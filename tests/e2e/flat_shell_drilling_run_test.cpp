@@ -7,6 +7,7 @@
 // times beam theory with 2, 4, 8, 16 elements).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -22,13 +23,16 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// A shell model of quadrilateral cells (split along diagonal 1-3 into two triangles for FTAS),
+// A shell model of quadrilateral cells (split along diagonal 1-3 into two triangles for FTAS
+// and FTRS),
 // with its held freedoms and nodal loads of load case 1.
 struct ShellMesh {
   std::vector<std::array<double, 3>> xyz;
   std::vector<std::array<int, 4>> cells;
   std::map<int, std::array<int, 6>> held;
   std::map<int, std::array<double, 6>> loads;
+  // Nodes whose rotations are in axes of their own: the nine direction cosines (BNTRCOS).
+  std::map<int, std::array<double, 9>> rotationAxes;
   double th = 0, E = 0, nu = 0;
 };
 
@@ -60,7 +64,7 @@ void writeModel(const RunFolder& folder, const ShellMesh& mesh, int eltyp) {
   }
   std::vector<std::vector<double>> elements;
   for (const auto& c : mesh.cells) {
-    if (eltyp == 59) {
+    if (eltyp == 59 || eltyp == 25) {
       elements.push_back({double(c[0]), double(c[1]), double(c[2]), 0});
       elements.push_back({double(c[0]), double(c[2]), double(c[3]), 0});
     } else {
@@ -83,6 +87,10 @@ void writeModel(const RunFolder& folder, const ShellMesh& mesh, int eltyp) {
     v.insert(v.end(), f.begin(), f.end());
     v.insert(v.end(), {0, 0, 0, 0});
     t += record("BNLOAD", v);
+  }
+  for (const auto& [node, c] : mesh.rotationAxes) {
+    t += record("BNDOF", {double(node), 0, double(node)});
+    t += record("BNTRCOS", {double(node), c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7], c[8]});
   }
   t += record("GELTH", {1, mesh.th, 0, 0});
   t += record("MISOSEL", {1, mesh.E, mesh.nu, 0});
@@ -268,6 +276,86 @@ TEST(FlatShellDrilling, ScordelisLoRoofAndPinchedHemisphereConverge) {
     }
     EXPECT_LT(std::fabs(error[1]), 0.02) << error[1];
     EXPECT_LT(std::fabs(error[1]), std::fabs(error[0])) << error[0] << " " << error[1];
+  }
+}
+
+TEST(FlatShellDrilling, FtrsNodesWhoseNormalRotationNothingHoldsAreRefused) {
+  // FTRS holds the rotation about its normal by SINGK times its bending alone. Two panels of
+  // 2 x 2 cells of FTRS, clamped along x = 0, meet along y = 1 at the angle THETA (panel B
+  // rises as (0, cos, sin)); off the fold panel A holds rz and panel B ry and rz, which span its
+  // normal. The fold's nodes 8 and 13 hold the rotations of the case's codes, in axes with x and
+  // z swapped where the case turns them (their rotation 4 is then the one about z). Where the
+  // panels meet at an angle, the rotation about one normal bends the other panel: the run goes
+  // on; in one plane (a fold of 1e-4 is below the 1e-3 tolerance) nothing but the artificial
+  // stiffness holds a free rotation about z: the run is refused naming those nodes, exit 2.
+  using Codes = std::array<int, 6>;
+  const Codes free = {0, 0, 0, 0, 0, 0}, sixth = {0, 0, 0, 0, 0, 1}, fourth = {0, 0, 0, 1, 0, 0},
+              fifthAndSixth = {0, 0, 0, 0, 1, 1};
+  struct Case {
+    const char* name;
+    double theta;
+    Codes fold;
+    bool turned;
+    std::vector<int> refused;  // external numbers named, none: the run completes
+  } cases[] = {{"flat, rz free at the fold", 0.0, free, false, {8, 13}},
+               {"flat, rz held everywhere", 0.0, sixth, false, {}},
+               {"flat, turned axes, the rotation about z free", 0.0, fifthAndSixth, true, {8, 13}},
+               {"flat, turned axes, the rotation about z held", 0.0, fourth, true, {}},
+               {"fold of 1e-4, a flat plate", 1e-4, free, false, {8, 13}},
+               {"fold of 20 degrees", 20.0 * kPi / 180.0, free, false, {}},
+               {"fold of 90 degrees", kPi / 2, free, false, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ShellMesh m;
+    m.th = 0.01, m.E = 2.1e11, m.nu = 0.3;
+    auto id = [](int i, int j) { return i * 5 + j + 1; };
+    for (int i = 0; i <= 2; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        const double x = 0.5 * i, s = 0.5 * std::max(j - 2, 0);
+        m.xyz.push_back({x, std::min(0.5 * j, 1.0) + s * std::cos(c.theta), s * std::sin(c.theta)});
+      }
+    addGridCells(m, 2, 4);
+    for (int i = 0; i <= 2; ++i)
+      for (int j = 0; j <= 4; ++j) {
+        if (i == 0) m.held[id(i, j)] = {1, 1, 1, 1, 1, 1};
+        else if (j < 2) m.held[id(i, j)] = sixth;
+        else if (j > 2) m.held[id(i, j)] = fifthAndSixth;
+        else if (c.fold != free) m.held[id(i, j)] = c.fold;
+        if (i > 0 && j == 2 && c.turned) m.rotationAxes[id(i, j)] = {0, 0, 1, 0, 1, 0, 1, 0, 0};
+      }
+    m.loads[id(2, 0)] = {0, 0, 1, 0, 0, 0};
+    RunFolder folder;
+    writeModel(folder, m, 25);
+    const RunResult result = runPelmox(folder, {}, {}, 300);
+    expectOrderlyEnd(folder, result, c.name);
+    const auto lis = folder.lines("PELMOX.LIS");
+    if (c.refused.empty()) {
+      EXPECT_EQ(result.status, 0) << result.stdErr;
+      EXPECT_TRUE(displacementRow(lis, id(2, 0), 1).has_value());
+      continue;
+    }
+    EXPECT_EQ(result.status, 2);
+    const std::string heading = " *** ERROR *** Superelement type     1: the rotation about the shell normal is free at     " +
+                                std::to_string(c.refused.size()) + " FTRS nodes";
+    auto holds = [](const std::string& text) {
+      return [text](const std::string& line) { return line.find(text) != std::string::npos; };
+    };
+    const auto at = std::find_if(lis.begin(), lis.end(), holds(heading));
+    if (at == lis.end()) {
+      ADD_FAILURE() << "not printed: " << heading;
+      continue;
+    }
+    EXPECT_TRUE(anyLineContains(lis, "     Hold the rotation about the shell's normal, or use FTAS/FQUS."));
+    const auto list = std::find_if(at, lis.end(), holds("     These nodes are:"));
+    if (list == lis.end()) {
+      ADD_FAILURE() << "no list of nodes";
+      continue;
+    }
+    std::vector<int> named;
+    for (auto line = list + 1; line != lis.end() && printedFields(*line).size() == 1; ++line)
+      named.push_back(std::stoi(printedFields(*line)[0]));
+    EXPECT_EQ(named, c.refused);
+    EXPECT_FALSE(displacementRow(lis, id(2, 0), 1).has_value());
   }
 }
 

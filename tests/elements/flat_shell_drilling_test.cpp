@@ -7,6 +7,7 @@
 // LAPACK dsyev, linear membrane fields and rigid motions by hand, the tie's energy G t A.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -114,6 +115,36 @@ TEST_F(FlatShellDrilling, TheTieLeavesLinearMembraneFieldsAndRigidMotionsFree) {
   std::vector<double> EK(324, 1.5);
   EXPECT_FALSE(tieTriangleDrillingToMembrane(EK.data(), Xc, Yc, CT.data(), th));
   EXPECT_EQ(EK, std::vector<double>(324, 1.5));
+}
+
+TEST_F(FlatShellDrilling, FtrsRotationAboutTheNormalIsUncoupled) {
+  // FTRS's membrane has no drilling freedom: the rotations rz couple to no other freedom, and
+  // among themselves only by the artificial block k [1 -1/2 -1/2; ...], k = SINGK times the
+  // smallest rotational bending diagonal, whose eigenvalues are 0 (the three turning together)
+  // and 3k/2 twice (by hand). A model must hold that rotation where the structure does not.
+  const auto CT = planeStress(2.1e11, 0.3);
+  const double X[3] = {0, 1.5, 0.4}, Y[3] = {0, 0, 1.1};
+  for (double th : {0.25, 0.01}) {
+    SCOPED_TRACE(th);
+    const auto EK = elementStiffness(25, X, Y, th, CT.data(), false);
+    auto ek = [&](int r, int c) { return EK[static_cast<std::size_t>(r + 18 * c)]; };
+    double k = ek(3, 3);
+    for (int node = 0; node < 3; ++node) k = std::min({k, ek(6 * node + 3, 6 * node + 3), ek(6 * node + 4, 6 * node + 4)});
+    k *= 1e-8;
+    std::vector<double> block(9);
+    for (int a = 0; a < 3; ++a) {
+      for (int b = 0; b < 3; ++b) block[static_cast<std::size_t>(a + 3 * b)] = ek(6 * a + 5, 6 * b + 5);
+      for (int f = 0; f < 18; ++f) {
+        if (f % 6 == 5) continue;
+        EXPECT_EQ(ek(6 * a + 5, f), 0.0) << a << " " << f;
+        EXPECT_EQ(ek(f, 6 * a + 5), 0.0) << a << " " << f;
+      }
+    }
+    const auto w = testing::symmetricEigenvalues(block, 3);
+    EXPECT_NEAR(w[0], 0.0, 1e-14 * k);
+    EXPECT_NEAR(w[1], 1.5 * k, 1e-12 * k);
+    EXPECT_NEAR(w[2], 1.5 * k, 1e-12 * k);
+  }
 }
 
 }  // namespace
