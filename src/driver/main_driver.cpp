@@ -75,6 +75,8 @@ class Driver {
   // Whether the reduction task's data generation kept to the element numbers its task was
   // given (numbered on from its running number NIELT); reports the failure when it did not.
   bool elementNumbersFit();
+  // Ends the phase with an error when a value was refused as an integer word in it.
+  void refuseIntegerWords();
 
   Int phaseFlag = 0, serviceFlag = 0;
   std::string step = "      ";
@@ -178,6 +180,7 @@ bool Driver::pass() {
   publish("PARCOM+STATE", state);
   if (firstTask || reinitialise) {
     INIT91(IPMADI, INPREF, phaseFlag);
+    refuseIntegerWords();
     if (phaseFlag < 0) {
       fail("INIT91", true,
            {"", "  *** Error occurred during initialisation of files or",
@@ -191,6 +194,7 @@ bool Driver::pass() {
   }
   if (split && task[0] > 0) printTask();
   INTF80(IPMADI, INPREF, ICHECK, phaseFlag);
+  refuseIntegerWords();
   if (phaseFlag != 0) {
     fail("INTF80", false, {" *** Error occurred during data preparation. "}, 1,
          {" *** Error occurred during data preparation. ***"});
@@ -202,6 +206,7 @@ bool Driver::pass() {
   } else {
     publish("PARCOM+STATE", 2);
     PROS91(phaseFlag);
+    refuseIntegerWords();
     if (split) taskStatus = 2;
     if (phaseFlag < 0) {
       fail("PROS91", false,
@@ -220,6 +225,12 @@ bool Driver::pass() {
   }
   if (finish || reinitialise) endBlock();
   return true;
+}
+
+void Driver::refuseIntegerWords() {
+  // A value refused as an integer word was named where it was read; the phase that read it
+  // went on with a bounded stand-in, so that its result stands on no input the user gave.
+  if (phaseFlag >= 0 && integerWordFault.count > 0) phaseFlag = -1;
 }
 
 bool Driver::elementNumbersFit() {

@@ -70,6 +70,65 @@ TEST(FuzzSmoke, CardNumbersThatOverflowEndTheRunNamingTheirPlace) {
   }
 }
 
+TEST(FuzzSmoke, IntegerWordsBeyondTheIntegerRangeEndTheRunNamingTheValueAndTheirRecord) {
+  // A record or card value read as an integer (a node number, a freedom count, the count of a
+  // frequency series) that no integer word holds: the value is named where it is read, the
+  // reader's own check names the record or card, and the run ends with its error box.
+  struct Edit {
+    const char* file;
+    std::size_t line, column, width;  // 1-based line and column of the field
+    const char* text;
+  };
+  struct Case {
+    const char* what;
+    const char* model;
+    Edit edit;
+    const char* refusal;  // the value named
+    const char* reason;   // the record or card named
+  } cases[] = {
+      {"beam node 1E300", "static_cantilever", {"T1.FEM", 9, 9, 16, "1.00000000E+300"},
+       "  *** ERROR *** The value  1.00000E+300 read into an integer word is beyond the integer range",
+       "    * A node specified for element      1 of element type 15 does not exist."},
+      {"spring node -1E300", "harmonic_spring", {"T1.FEM", 7, 9, 16, "-1.0000000E+300"},
+       "  *** ERROR *** The value -1.00000E+300 read into an integer word",
+       "    * Wrong number of nodes specified for element      1 of element type 10"},
+      {"solid node 3E9", "solids/ihex_cube", {"T1.FEM", 43, 25, 16, "3.00000000E+09"},
+       "  *** ERROR *** The value  3.00000E+09 read into an integer word",
+       "    * A node specified for element      1 of element type 20 does not exist."},
+      {"multi-level node 1E300", "multi_level/two_level", {"T1.FEM", 9, 25, 16, "1.00000000E+300"},
+       "  *** ERROR *** The value  1.00000E+300 read into an integer word",
+       "    * A node specified for element      1 of element type 15 does not exist."},
+      {"load node 1E300", "static_cantilever", {"T1.FEM", 27, 9, 16, "1.00000000E+300"},
+       "  *** ERROR *** The value  1.00000E+300 read into an integer word",
+       "      Parameter on record for node load (BNLOAD) is wrong."},
+      {"GNODE freedoms 1E300", "static_cantilever", {"T1.FEM", 3, 41, 16, "1.00000000E+300"},
+       "  *** ERROR *** The value  1.00000E+300 read into an integer word",
+       "    * Wrong number of dofs found for a node connected to element"},
+      // (F2 - F1) / DF + 1 frequencies: 2E30 from 0.5 to 1E30 by 0.5.
+      {"FRQL end 1.0E+30", "harmonic_spring", {"PELMOX.INP", 7, 31, 10, "1.0E+30"},
+       "  *** ERROR *** The value  2.00000E+30 read into an integer word",
+       "  *** INPUT ERROR *** in FRQL command."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder run;
+    run.copyModel(c.model);
+    std::vector<std::string> lines = pelmox::testing::splitLines(run.text(c.edit.file));
+    std::string& l = lines.at(c.edit.line - 1);
+    if (l.size() < c.edit.column - 1 + c.edit.width) l.resize(c.edit.column - 1 + c.edit.width, ' ');
+    const std::string v = c.edit.text;
+    l.replace(c.edit.column - 1, c.edit.width, std::string(c.edit.width - v.size(), ' ') + v);
+    run.write(c.edit.file, pelmox::testing::joinLines(lines));
+    const RunResult result = runPelmox(run, {}, {}, 60);
+    EXPECT_EQ(result.status, 2);
+    const auto lis = run.lines("PELMOX.LIS");
+    EXPECT_TRUE(anyLineContains(lis, c.refusal));
+    EXPECT_TRUE(anyLineContains(lis, c.reason));
+    EXPECT_TRUE(anyLineContains(lis, "Check for error messages above."));
+    EXPECT_FALSE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX COMPLETED"));
+  }
+}
+
 TEST(FuzzSmoke, NodeLoadsThatAddUpBeyondTheRealsAreRefused) {
   // Two records of Fz = 1E308 at the tip in case 1: each is a number, their sum is not.
   RunFolder run;
