@@ -75,6 +75,8 @@ class Driver {
   // Whether the reduction task's data generation kept to the element numbers its task was
   // given (numbered on from its running number NIELT); reports the failure when it did not.
   bool elementNumbersFit();
+  // Writes the error passages of FOR007 on the print file when it names no error itself.
+  void reasonFromMaintenanceFile() const;
   // Ends the phase with an error when a value was refused as an integer word in it.
   void refuseIntegerWords();
 
@@ -115,6 +117,7 @@ void Driver::fail(std::string_view failedStep, bool direct, const std::vector<st
                   Int abortCode, const std::vector<std::string>& abortLines) {
   step = padded(failedStep, 6);
   finish = true;
+  reasonFromMaintenanceFile();
   if (direct) {
     for (const auto& l : lines) writeUnitLine(kPrintUnit, l);
   } else {
@@ -143,6 +146,20 @@ void Driver::fail(std::string_view failedStep, bool direct, const std::vector<st
   for (const auto& l : abortLines) notice += padded(l, 80);
   ABRT00(abortCode, notice);
   runOutcome.reportedError = true;
+}
+
+void Driver::reasonFromMaintenanceFile() const {
+  // Routines that refuse their input or fail write their reason on FOR007; when the print file
+  // names none, its first passages come above the final box, so that the user reads why.
+  if (errorTrailOf(kPrintUnit).errorLines > 0) return;
+  const UnitErrorTrail& mnt = errorTrailOf(kMaintenanceUnit);
+  if (mnt.passages.empty()) return;
+  WRLINE(std::string_view(""));
+  WRLINE(std::string_view("  *** The error, as written on FOR007:"));
+  for (const std::vector<std::string>& passage : mnt.passages) {
+    WRLINE(std::string_view(""));
+    for (const std::string& l : passage) WRLINE("  " + printableText(l));
+  }
 }
 
 void Driver::printTask() const {
@@ -480,6 +497,8 @@ void Driver::run() {
 }  // namespace
 
 void MS3301() {
+  watchErrorLines(kPrintUnit);
+  watchErrorLines(kMaintenanceUnit);
   Driver driver;
   driver.run();
 }

@@ -498,6 +498,40 @@ int openUnitImpl(int unit, const UnitOpen& spec) {
   return 0;
 }
 
+std::array<UnitErrorTrail, 100>& errorTrails() {
+  static std::array<UnitErrorTrail, 100> trails;
+  return trails;
+}
+std::array<bool, 100>& errorTrailWatched() {
+  static std::array<bool, 100> watched{};
+  return watched;
+}
+
+// Adds RECORD, just written on UNIT, to the unit's error trail when it is watched.
+void noteErrorLine(int unit, std::string_view record) {
+  if (unit < 0 || unit >= 100 || !errorTrailWatched()[std::size_t(unit)]) return;
+  UnitErrorTrail& t = errorTrails()[std::size_t(unit)];
+  const bool error = record.find("ERROR") != std::string_view::npos ||
+                     record.find("Error") != std::string_view::npos;
+  if (error) {
+    ++t.errorLines;
+    if (t.open && t.passages.back().size() < kErrorPassageLines) {
+      t.passages.back().emplace_back(record);
+      return;
+    }
+    t.open = t.passages.size() < kKeptErrorPassages;
+    if (t.open) t.passages.push_back({std::string(record)});
+    return;
+  }
+  if (!t.open) return;
+  if (record.find_first_not_of(' ') == std::string_view::npos ||
+      t.passages.back().size() >= kErrorPassageLines) {
+    t.open = false;
+    return;
+  }
+  t.passages.back().emplace_back(record);
+}
+
 int writeLineImpl(int unit, std::string_view record) {
   Unit* u = nullptr;
   int st = checkFormattedWrite(unit, u);
@@ -517,6 +551,7 @@ int writeLineImpl(int unit, std::string_view record) {
   st = writeAt(*u, u->pos, "\n", 1);
   if (st != 0) return st;
   u->pos += 1;
+  noteErrorLine(unit, record);
   return 0;
 }
 
@@ -798,6 +833,21 @@ void watchPrintUnit(int unit) { watchedPrintUnit = validUnit(unit) ? unit : 0; }
 
 bool printUnitFailed() { return printWriteFailed; }
 
+void watchErrorLines(int unit) {
+  if (unit >= 0 && unit < 100) errorTrailWatched()[std::size_t(unit)] = true;
+}
+
+const UnitErrorTrail& errorTrailOf(int unit) {
+  static const UnitErrorTrail none;
+  if (unit < 0 || unit >= 100 || !errorTrailWatched()[std::size_t(unit)]) return none;
+  return errorTrails()[std::size_t(unit)];
+}
+
+void resetErrorTrails() {
+  errorTrailWatched().fill(false);
+  for (UnitErrorTrail& t : errorTrails()) t = UnitErrorTrail{};
+}
+
 void resetPrintUnitWatch() {
   watchedPrintUnit = 0;
   printWriteFailed = false;
@@ -1005,6 +1055,7 @@ Int refreshedUnitFileSize(int unit) {
 void resetUnits() {
   closeAllUnits();
   resetPrintUnitWatch();
+  resetErrorTrails();
   UnitTable& t = table();
   for (Unit& u : t.units) u.buf.reset();
   std::free(t.stdinLine);
