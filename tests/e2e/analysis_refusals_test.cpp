@@ -66,6 +66,12 @@ TEST(AnalysisCommandRefusals, EachNamesItsReasonOnThePrintFile) {
       {"TILO ending before TOUT", "transient_spring",
        {{"PELMOX.INP", "TILO", "TILO    1        0.        1.        0.        0."}},
        "      Times in TOUT must not be larger than times in TILO command."},
+      // No stiffness: every eigenvalue is 0, more of them in the lowest interval than asked for
+      // (the bisection of the Householder solution once spun for ever on them).
+      {"EIGH on a model of E = 0", "eigen_cantilever",
+       {{"PELMOX.INP", "EIGC", "EIGH    4"},
+        {"T1.FEM", "MISOSEL", "MISOSEL   1.00000000E+00  0.00000000E+00  3.00000000E-01  7.85000000E+03"}},
+       "  *** Error found during eigenvalue solution"},
       // The truss's second node moved onto its first: an element of no length.
       {"a truss between coincident nodes", "two_truss_bar",
        {{"T1.FEM", "GCOORD    2.", "GCOORD    2.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00"}},
