@@ -96,5 +96,23 @@ TEST(AnalysisCommandRefusals, EachNamesItsReasonOnThePrintFile) {
   }
 }
 
+// Clean runs of hierarchies write no error line on either file: the retracking's walk through
+// the HIERARCH records of the top once failed on every subelement (" *** ERROR RETURN FROM
+// HIEX78", flag -3) and passed for a clean run all the same.
+TEST(AnalysisCommandRefusals, CleanRunsOfHierarchiesWriteNoErrorLine) {
+  for (const char* model : {"split_frame", "split_frame_mass", "multi_level/two_level",
+                            "multi_level/three_level"}) {
+    SCOPED_TRACE(model);
+    RunFolder run;
+    run.copyModel(model);
+    const RunResult result = runPelmox(run, {}, {}, 60);
+    EXPECT_EQ(result.status, 0);
+    for (const char* file : {"PELMOX.LIS", "FOR007"})
+      for (const std::string& l : run.lines(file)) {
+        EXPECT_EQ(l.find("*** ERROR"), std::string::npos) << file << ": " << l;
+      }
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::e2e
