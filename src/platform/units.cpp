@@ -10,6 +10,7 @@
 // little-endian integer before and after; direct-access records are RECL bytes at offset
 // (REC-1)*RECL, records never written read as zeros.
 #include "platform/units.hpp"
+#include "platform/scratch_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +49,7 @@ struct Unit {
   bool open = false;
   int fd = -1;
   std::string path;          // as opened ("" for a scratch file)
+  bool stopNoted = false;    // the print file's stop line is noted for a terminating signal
   bool formatted = true;
   Access access = Access::Sequential;
   Int recl = 0;
@@ -552,6 +554,11 @@ int writeLineImpl(int unit, std::string_view record) {
   if (st != 0) return st;
   u->pos += 1;
   noteErrorLine(unit, record);
+  // The print file, once written, is one that a terminating signal ends with its stop line.
+  if (unit == watchedPrintUnit && !u->path.empty() && !u->stopNoted) {
+    noteStopOnSignal(u->path, "  *** PELMOX STOPPED");
+    u->stopNoted = true;
+  }
   return 0;
 }
 
