@@ -2,6 +2,7 @@
 // process with the exit status of the run. An orderly stop anywhere in the run arrives here
 // as ProgramStop; every unit is closed before the process ends. SIGINT and SIGTERM remove
 // the run's scratch files before they end the process.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
   int status = 0;
   // An interrupted or terminated run removes its scratch files as a completed one does.
   pelmox::removeScratchFilesOnSignals();
+  // A file that outgrows the process's file-size limit fails its write with EFBIG, which the
+  // writers report as they report a full disk, instead of the process dying by SIGXFSZ.
+  ::signal(SIGXFSZ, SIG_IGN);
   // A terminated run says so at the end of its run log and of its print file.
   pelmox::noteStopOnSignal(pelmox::kRunLogFile, " PELMOX STOPPED");
   try {
