@@ -4,6 +4,7 @@
 // arrives here as ProgramStop; every unit is closed before the process ends. SIGINT and SIGTERM
 // remove the run's scratch files before they end the process. A run that ends with status 1 or
 // 2 says so in one line on standard error, naming its print file and the error it reports.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "platform/program_stop.hpp"
 #include "platform/scratch_files.hpp"
 #include "platform/units.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "driver/program_entry.hpp"
 #include "driver/terminal_messages.hpp"
 
@@ -50,6 +52,11 @@ int main(int argc, char** argv) {
   int status = 0;
   // An interrupted or terminated run removes its scratch files as a completed one does.
   pelmox::removeScratchFilesOnSignals();
+  // A file that outgrows the process's file-size limit fails its write with EFBIG, which the
+  // writers report as they report a full disk, instead of the process dying by SIGXFSZ.
+  ::signal(SIGXFSZ, SIG_IGN);
+  // A terminated run says so at the end of its run log and of its print file.
+  pelmox::noteStopOnSignal(pelmox::kRunLogFile, " PELMOX STOPPED");
   try {
     // One process, no previous instance; the instance handle is the process's first one.
     pelmox::ProgramEntry(1, 0, pelmox::commandLineFromArguments(argc, argv), 0);
@@ -61,6 +68,9 @@ int main(int argc, char** argv) {
   }
   const std::string printFile = status != 0 ? printFilePath() : std::string();
   pelmox::closeAllUnits();
+  // Scratch files that an orderly stop left open (a full disk stops a run before its working
+  // files are closed) go with the process.
+  pelmox::removeRecordedScratchFiles();
   // A print file that could not be written whole (said on standard error) is no completed run.
   if (pelmox::printUnitFailed()) return status == 0 ? 2 : status;
   if (status != 0) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "shell/print_module.hpp"
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
 
@@ -64,11 +66,32 @@ std::string printableText(std::string_view text) {
   return out;
 }
 
-Int nearestIntRounded(Real value) {
+void resetIntegerWordFault() { integerWordFault = IntegerWordFault{}; }
+
+Int refusedIntegerWord(Real value) {
+  if (integerWordFault.count++ == 0) {
+    const Real m = std::abs(value);
+    const std::string_view fmt = m >= 1.0e100 || (m > 0.0 && m < 1.0e-99) ? "(1PE13.5E3)" : "(1PE12.5)";
+    integerWordFault.value = value;
+    const std::string line = " *** ERROR *** The value " + realField(fmt, value) +
+                             " read into an integer word is beyond the integer range (at most " +
+                             std::to_string(kIntegerWordLimit) + " in magnitude).";
+    if (pageState.printUnit != 0) {
+      CHGLIN(1);
+      WRLINE(std::string_view(line));
+    }
+    writeMessage(line);
+    noteRunWentOnWithout("the input value " + realField(fmt, value) +
+                         " beyond the integer range, refused");
+    runLog.errorWentOn = true;
+  }
   if (std::isnan(value)) return 0;
-  constexpr Real kLimit = 9.2e18;
-  if (value >= kLimit) return std::numeric_limits<Int>::max();
-  if (value <= -kLimit) return std::numeric_limits<Int>::min();
+  return value < 0.0 ? -kIntegerWordLimit : kIntegerWordLimit;
+}
+
+Int nearestIntRounded(Real value) {
+  constexpr Real kLimit = static_cast<Real>(kIntegerWordLimit) + 0.5;
+  if (!(value > -kLimit && value < kLimit)) return refusedIntegerWord(value);
   return static_cast<Int>(std::llround(value));
 }
 

@@ -36,17 +36,44 @@ void writeMessage(std::string_view text);
 // Writes N empty lines on the message unit IW.
 void writeMessageBlanks(int n);
 
-// VALUE rounded to the nearest integer, halves away from zero; values beyond the integer
-// range (and NaN) give the nearest representable bound (0 for NaN), never undefined results.
+// The largest magnitude an integer word of a record or card holds: node, element, type and
+// reference numbers and counts are 4-byte integers in the interface files and the solver, so
+// that sums and products of two such words never leave the 8-byte range.
+inline constexpr Int kIntegerWordLimit = 2147483647;
+
+// The first value this run read into an integer word that cannot hold it (beyond
+// kIntegerWordLimit in magnitude, or not a number), and how many such values were read.
+struct IntegerWordFault {
+  Int count = 0;
+  Real value = 0.0;
+};
+inline IntegerWordFault integerWordFault;
+// Forgets the faults of the run (the state at start).
+void resetIntegerWordFault();
+
+// VALUE of a record or card word (or a count formed from them) refused as an integer word:
+// the first such value of the run is named on the print file and on IW, and the result is
+// the limit with VALUE's sign (0 for NaN), so that the reader's own checks refuse the word,
+// naming its record or card, without any integer overflow. The main driver ends the run
+// with its error box (status 2) after the phase in which a value was refused.
+Int refusedIntegerWord(Real value);
+// VALUE rounded to the nearest integer, halves away from zero: the checked conversion of every
+// real read into an integer word (see refusedIntegerWord for values beyond the range).
 Int nearestIntRounded(Real value);
 // As nearestIntRounded; a whole number, as the integers held in record words are, converts in
 // line.
 inline Int nearestInt(Real value) {
-  if (value >= -1.0e15 && value <= 1.0e15) {
+  if (value >= -static_cast<Real>(kIntegerWordLimit) && value <= static_cast<Real>(kIntegerWordLimit)) {
     const auto whole = static_cast<Int>(value);
     if (static_cast<Real>(whole) == value) return whole;
   }
   return nearestIntRounded(value);
+}
+// VALUE's whole part (towards zero), checked as nearestInt: for counts formed from reals.
+inline Int truncatedInt(Real value) {
+  if (value > -static_cast<Real>(kIntegerWordLimit) - 1.0 && value < static_cast<Real>(kIntegerWordLimit) + 1.0)
+    return static_cast<Int>(value);
+  return refusedIntegerWord(value);
 }
 
 }  // namespace pelmox

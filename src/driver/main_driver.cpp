@@ -76,6 +76,10 @@ class Driver {
   // Whether the reduction task's data generation kept to the element numbers its task was
   // given (numbered on from its running number NIELT); reports the failure when it did not.
   bool elementNumbersFit();
+  // Writes the error passages of FOR007 on the print file when it names no error itself.
+  void reasonFromMaintenanceFile() const;
+  // Ends the phase with an error when a value was refused as an integer word in it.
+  void refuseIntegerWords();
 
   Int phaseFlag = 0, serviceFlag = 0;
   std::string step = "      ";
@@ -114,6 +118,7 @@ void Driver::fail(std::string_view failedStep, bool direct, const std::vector<st
                   Int abortCode, const std::vector<std::string>& abortLines) {
   step = padded(failedStep, 6);
   finish = true;
+  reasonFromMaintenanceFile();
   if (direct) {
     for (const auto& l : lines) writeUnitLine(kPrintUnit, l);
   } else {
@@ -142,6 +147,20 @@ void Driver::fail(std::string_view failedStep, bool direct, const std::vector<st
   for (const auto& l : abortLines) notice += padded(l, 80);
   ABRT00(abortCode, notice);
   runOutcome.reportedError = true;
+}
+
+void Driver::reasonFromMaintenanceFile() const {
+  // Routines that refuse their input or fail write their reason on FOR007; when the print file
+  // names none, its first passages come above the final box, so that the user reads why.
+  if (errorTrailOf(kPrintUnit).errorLines > 0) return;
+  const UnitErrorTrail& mnt = errorTrailOf(kMaintenanceUnit);
+  if (mnt.passages.empty()) return;
+  WRLINE(std::string_view(""));
+  WRLINE(std::string_view("  *** The error, as written on FOR007:"));
+  for (const std::vector<std::string>& passage : mnt.passages) {
+    WRLINE(std::string_view(""));
+    for (const std::string& l : passage) WRLINE("  " + printableText(l));
+  }
 }
 
 void Driver::printTask() const {
@@ -179,6 +198,7 @@ bool Driver::pass() {
   publish("PARCOM+STATE", state);
   if (firstTask || reinitialise) {
     INIT91(IPMADI, INPREF, phaseFlag);
+    refuseIntegerWords();
     if (phaseFlag < 0) {
       fail("INIT91", true,
            {"", "  *** Error occurred during initialisation of files or",
@@ -192,6 +212,7 @@ bool Driver::pass() {
   }
   if (split && task[0] > 0) printTask();
   INTF80(IPMADI, INPREF, ICHECK, phaseFlag);
+  refuseIntegerWords();
   if (phaseFlag != 0) {
     fail("INTF80", false, {" *** Error occurred during data preparation. "}, 1,
          {" *** Error occurred during data preparation. ***"});
@@ -203,6 +224,7 @@ bool Driver::pass() {
   } else {
     publish("PARCOM+STATE", 2);
     PROS91(phaseFlag);
+    refuseIntegerWords();
     if (split) taskStatus = 2;
     if (phaseFlag < 0) {
       fail("PROS91", false,
@@ -221,6 +243,12 @@ bool Driver::pass() {
   }
   if (finish || reinitialise) endBlock();
   return true;
+}
+
+void Driver::refuseIntegerWords() {
+  // A value refused as an integer word was named where it was read; the phase that read it
+  // went on with a bounded stand-in, so that its result stands on no input the user gave.
+  if (phaseFlag >= 0 && integerWordFault.count > 0) phaseFlag = -1;
 }
 
 bool Driver::elementNumbersFit() {
@@ -474,6 +502,8 @@ void Driver::run() {
 }  // namespace
 
 void MS3301() {
+  watchErrorLines(kPrintUnit);
+  watchErrorLines(kMaintenanceUnit);
   Driver driver;
   driver.run();
 }

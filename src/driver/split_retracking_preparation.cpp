@@ -38,7 +38,7 @@ constexpr Int kCommandDirectory = 56;   // the stored commands' triples
 constexpr Int kRetrTriple = 13;         // first word of the RETR triple in array 56
 constexpr Int kBranchArrays[] = {36, 37};  // the branch lists of the RETR selections
 
-Int nearest(Real v) { return static_cast<Int>(std::llround(v)); }
+Int nearest(Real v) { return nearestInt(v); }
 
 // One RETR selection: its first branch and branch count.
 struct Selection {

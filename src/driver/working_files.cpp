@@ -106,6 +106,17 @@ void failureTrailer() {
 // Applies the ten values of a DHSP card; false when MAXSUB or IDRTRA is refused.
 bool applyDhsp(const std::array<Real, 10>& P, Settings& s) {
   line7("     Parameters set by DHSP:");
+  // Every value of the card is an integer word (the signs of values 3 and 4 only count).
+  for (std::size_t k = 0; k < P.size(); ++k) {
+    const Int refusedBefore = integerWordFault.count;
+    nearestInt(P[k]);
+    if (integerWordFault.count > refusedBefore) {
+      refusalHeading();
+      refusalLine("          Value" + intField(static_cast<Int>(k) + 1, 3) + " =" +
+                  realField("(1PE13.5)", P[k]) + " of the DHSP command is beyond the integer range.");
+      return false;
+    }
+  }
   const Int NWS = std::max<Int>(dhsParameters.NWS, 1);
   const Int nwr = (nearestInt(P[0]) / NWS) * NWS;
   if (nwr >= NWS) {
@@ -141,7 +152,8 @@ bool applyDhsp(const std::array<Real, 10>& P, Settings& s) {
   const Int p9 = nearestInt(P[8]);
   // The bypass limit is IDRTRA buffers; a count whose words an integer cannot hold is refused
   // rather than wrapped into a meaningless limit.
-  const Int largestIdrtra = std::numeric_limits<Int>::max() / std::max<Int>(s.NWR, 1);
+  const Int largestIdrtra =
+      std::min(kIntegerWordLimit, std::numeric_limits<Int>::max() / std::max<Int>(s.NWR, 1));
   if (p9 > largestIdrtra || p9 < -largestIdrtra) {
     refusalHeading();
     refusalLine("          IDRTRA =" + intField(p9, 20) + " in the DHSP command is larger than");

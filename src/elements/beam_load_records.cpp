@@ -65,7 +65,7 @@ class ImageWalk {
       failed = true;
       return true;
     }
-    auto at = [&](int k) { return static_cast<Int>(std::lround(w[k])); };
+    auto at = [&](int k) { return nearestInt(w[k]); };
     img.nwt = at(0);
     img.llc = at(1);
     img.lotyp = at(2);

@@ -27,7 +27,7 @@ namespace {
 constexpr Int kBntrcos = 40, kGslayer = 104, kGslplate = 105, kGslstiff = 106, kGeccen = 55,
               kGecc = 108, kGelth = 9, kGbarm = 16, kGsepspec = 107, kMisosel = 18, kMorssel = 25;
 
-Int nint(Real x) { return static_cast<Int>(std::lround(x)); }
+Int nint(Real x) { return nearestInt(x); }
 
 // Set when a layer's material was looked up for the element itself (MORSSEL and its EREF80
 // transformation): that call's layers are not kept for other elements.

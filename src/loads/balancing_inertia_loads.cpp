@@ -335,7 +335,7 @@ void INRB80(Int IELT, Int ISE, const Real* GELM, Int NGELM, Int* IADEC, Int IAIR
     at = pos;
     MARS02(spanArea[0], at, 1, head);
     if (safe.IERR() < 0) return fail(-1);
-    const Int nwi = static_cast<Int>(std::lround(head[0]));
+    const Int nwi = nearestInt(head[0]);
     if (nwi < 16 || nwi > 24 || pos + nwi + 1 > spanArea[1] + spanArea[2]) return outside(nwi);
     float words[25] = {};
     at = pos;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -341,6 +342,11 @@ class Reader {
   // Warns of the unknown record name NAME on IW and the print file, with its line and file, and
   // records it among what the run went on without.
   void unknownRecord(std::string_view name);
+  // Refuses CARD of record RECORD (the open one for a continuation card) when one of its
+  // numbers is one that the single-precision results files cannot hold (beyond 3.4E+38 in
+  // magnitude, or below 1.2E-38 and not 0):
+  // the record, the card's field, the value and the line are named, IERR -9.
+  bool outsideSingleRange(const Card& card, std::string_view record);
   void countFailure(std::string_view name, std::string_view reason);
   bool firstPass(const Source& tfile, const Source& lfile, bool haveT, bool haveL);
   bool storeText(Int g, const Card& card, std::string& line, std::vector<unsigned char>& bytes);
@@ -425,6 +431,24 @@ void Reader::unknownRecord(std::string_view name) {
   noteRunWentOnWithout("the record " + std::string(trimmedRight(printableText(name))) + " " + where +
                        " (a record name the program does not know)");
   runLog.errorWentOn = true;
+}
+
+bool Reader::outsideSingleRange(const Card& card, std::string_view record) {
+  for (std::size_t k = 0; k < card.f.size(); ++k) {
+    const Real m = std::abs(card.f[k]);
+    if (m <= static_cast<Real>(std::numeric_limits<float>::max()) &&
+        (m == 0.0 || m >= static_cast<Real>(std::numeric_limits<float>::min())))
+      continue;
+    CHGLIN(2);
+    writeBoth(" *** ERROR *** Record " + padded(printableText(record), 8) + " field" +
+              intField(static_cast<Int>(k) + 1, 2) + " =" + realField("(1PE12.4E3)", card.f[k]) +
+              " is outside the single precision of the results files (1.2E-38 to 3.4E+38)");
+    writeBoth("     for superelement type " + intField(ISETYP, 6) + " on line " +
+              intField(cardCounter_, 8));
+    fail(-9);
+    return true;
+  }
+  return false;
 }
 
 void Reader::countFailure(std::string_view name, std::string_view reason) {
@@ -595,6 +619,7 @@ bool Reader::firstPass(const Source& tfile, const Source& lfile, bool haveT, boo
     if (safe.IPSW08() > 4) writeMessage(" " + line);
     if (std::memcmp(card.name.data(), "        ", 8) == 0) {
       if (storing) {
+        if (outsideSingleRange(card, previousName)) return false;
         if (!take(5)) return false;
         for (Real v : card.f) put(v);
       }
@@ -610,6 +635,7 @@ bool Reader::firstPass(const Source& tfile, const Source& lfile, bool haveT, boo
     }
     const Int g = previousType;
     if (g <= 0) continue;
+    if (outsideSingleRange(card, card.name)) return false;
     if (g == grp::IDENT) {
       const Int level = nearestInt(card.f[0]);
       if (!current_.loadFile || !levelKnown_) {

@@ -14,6 +14,9 @@ std::string processorText();                   // processor type, e.g. "x86_64"
 std::string currentFolder();                   // working folder
 std::optional<std::string> envValue(const std::string& name);  // environment variable
 std::string tmpDir();                          // $TMPDIR, else "/tmp"
+// Whether a process of this program (the same command name as this process's) is alive whose
+// id ends in the decimal digits NUMBER (pid % 10^DIGITS == NUMBER), this process left out.
+bool programAliveWithIdEnding(long number, int digits);
 
 // Test hook: fixes what hostName/userName/processId return (empty optional restores).
 void overrideEnvironment(std::optional<std::string> host, std::optional<std::string> user,

@@ -4,9 +4,11 @@
 // sigaction and raise, all of which may be called from a signal handler.
 #include "platform/scratch_files.hpp"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -26,9 +28,41 @@ struct Slot {
 std::array<Slot, kSlots> slots;
 std::atomic<bool> installed{false};
 
+// A file that the handler appends its stop line to.
+struct Notice {
+  std::atomic<int> state{kFree};
+  char path[kScratchPathLength + 1] = {};
+  char line[160] = {};
+  std::size_t length = 0;
+};
+std::array<Notice, kSignalNotices> notices;
+
+void appendAll(int fd, const char* text, std::size_t n) {
+  while (n > 0) {
+    const ssize_t w = ::write(fd, text, n);
+    if (w <= 0) return;
+    text += w;
+    n -= static_cast<std::size_t>(w);
+  }
+}
+
 extern "C" void removeAndReraise(int signal) {
   for (Slot& s : slots)
     if (s.state.load(std::memory_order_acquire) == kReady) ::unlink(s.path);
+  const char* name = signal == SIGTERM ? " BY SIGTERM\n" : " BY SIGINT\n";
+  for (Notice& n : notices) {
+    if (n.state.load(std::memory_order_acquire) != kReady) continue;
+    const int fd = ::open(n.path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) continue;
+    // One write of the whole line, so that it arrives whole among other processes' lines.
+    char whole[200];
+    std::size_t k = std::min(n.length, sizeof whole - 16);
+    std::memcpy(whole, n.line, k);
+    const std::size_t tail = std::strlen(name);
+    std::memcpy(whole + k, name, tail);
+    appendAll(fd, whole, k + tail);
+    ::close(fd);
+  }
   // The handler was installed to reset itself: the signal raised again, once this handler
   // returns, ends the process as it would have without the handler.
   struct sigaction plain {};
@@ -62,6 +96,33 @@ std::size_t recordedScratchFiles() {
   std::size_t n = 0;
   for (const Slot& s : slots) n += s.state.load(std::memory_order_acquire) == kReady ? 1 : 0;
   return n;
+}
+
+void noteStopOnSignal(std::string_view PATH, std::string_view LINE) {
+  if (PATH.empty() || PATH.size() > kScratchPathLength) return;
+  for (Notice& n : notices)
+    if (n.state.load(std::memory_order_acquire) == kReady && std::string_view(n.path) == PATH) return;
+  for (Notice& n : notices) {
+    int expected = kFree;
+    if (!n.state.compare_exchange_strong(expected, kBusy, std::memory_order_acq_rel)) continue;
+    std::memcpy(n.path, PATH.data(), PATH.size());
+    n.path[PATH.size()] = '\0';
+    n.length = std::min(LINE.size(), sizeof n.line);
+    std::memcpy(n.line, LINE.data(), n.length);
+    n.state.store(kReady, std::memory_order_release);
+    return;
+  }
+}
+
+std::size_t removeRecordedScratchFiles() {
+  std::size_t removed = 0;
+  for (Slot& s : slots) {
+    int expected = kReady;
+    if (!s.state.compare_exchange_strong(expected, kBusy, std::memory_order_acq_rel)) continue;
+    if (::unlink(s.path) == 0) ++removed;
+    s.state.store(kFree, std::memory_order_release);
+  }
+  return removed;
 }
 
 void removeScratchFilesOnSignals() {

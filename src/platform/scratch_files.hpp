@@ -20,6 +20,15 @@ std::size_t recordedScratchFiles();
 // process; a signal the caller ignores stays ignored).
 void removeScratchFilesOnSignals();
 
+// Appends LINE, followed by the signal's name, as one line to the file PATH when a terminating
+// signal (SIGINT, SIGTERM) ends the process: the print file and the run log say the stop. A path
+// recorded already keeps its first line; at most kSignalNotices files.
+void noteStopOnSignal(std::string_view PATH, std::string_view LINE);
+inline constexpr std::size_t kSignalNotices = 4;
+// Removes every scratch file still recorded (a run that ended by an orderly stop, a full disk
+// among them, before its files were closed) and forgets it; the number removed.
+std::size_t removeRecordedScratchFiles();
+
 inline constexpr std::size_t kScratchPathLength = 512;
 
 }  // namespace pelmox

@@ -10,6 +10,7 @@
 // little-endian integer before and after; direct-access records are RECL bytes at offset
 // (REC-1)*RECL, records never written read as zeros.
 #include "platform/units.hpp"
+#include "platform/scratch_files.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -48,6 +49,7 @@ struct Unit {
   bool open = false;
   int fd = -1;
   std::string path;          // as opened ("" for a scratch file)
+  bool stopNoted = false;    // the print file's stop line is noted for a terminating signal
   bool formatted = true;
   Access access = Access::Sequential;
   Int recl = 0;
@@ -500,6 +502,40 @@ int openUnitImpl(int unit, const UnitOpen& spec) {
   return 0;
 }
 
+std::array<UnitErrorTrail, 100>& errorTrails() {
+  static std::array<UnitErrorTrail, 100> trails;
+  return trails;
+}
+std::array<bool, 100>& errorTrailWatched() {
+  static std::array<bool, 100> watched{};
+  return watched;
+}
+
+// Adds RECORD, just written on UNIT, to the unit's error trail when it is watched.
+void noteErrorLine(int unit, std::string_view record) {
+  if (unit < 0 || unit >= 100 || !errorTrailWatched()[std::size_t(unit)]) return;
+  UnitErrorTrail& t = errorTrails()[std::size_t(unit)];
+  const bool error = record.find("ERROR") != std::string_view::npos ||
+                     record.find("Error") != std::string_view::npos;
+  if (error) {
+    ++t.errorLines;
+    if (t.open && t.passages.back().size() < kErrorPassageLines) {
+      t.passages.back().emplace_back(record);
+      return;
+    }
+    t.open = t.passages.size() < kKeptErrorPassages;
+    if (t.open) t.passages.push_back({std::string(record)});
+    return;
+  }
+  if (!t.open) return;
+  if (record.find_first_not_of(' ') == std::string_view::npos ||
+      t.passages.back().size() >= kErrorPassageLines) {
+    t.open = false;
+    return;
+  }
+  t.passages.back().emplace_back(record);
+}
+
 int writeLineImpl(int unit, std::string_view record) {
   Unit* u = nullptr;
   int st = checkFormattedWrite(unit, u);
@@ -519,6 +555,12 @@ int writeLineImpl(int unit, std::string_view record) {
   st = writeAt(*u, u->pos, "\n", 1);
   if (st != 0) return st;
   u->pos += 1;
+  noteErrorLine(unit, record);
+  // The print file, once written, is one that a terminating signal ends with its stop line.
+  if (unit == watchedPrintUnit && !u->path.empty() && !u->stopNoted) {
+    noteStopOnSignal(u->path, "  *** PELMOX STOPPED");
+    u->stopNoted = true;
+  }
   return 0;
 }
 
@@ -808,6 +850,21 @@ std::string printUnitFile() {
   return closedPrintFile;
 }
 
+void watchErrorLines(int unit) {
+  if (unit >= 0 && unit < 100) errorTrailWatched()[std::size_t(unit)] = true;
+}
+
+const UnitErrorTrail& errorTrailOf(int unit) {
+  static const UnitErrorTrail none;
+  if (unit < 0 || unit >= 100 || !errorTrailWatched()[std::size_t(unit)]) return none;
+  return errorTrails()[std::size_t(unit)];
+}
+
+void resetErrorTrails() {
+  errorTrailWatched().fill(false);
+  for (UnitErrorTrail& t : errorTrails()) t = UnitErrorTrail{};
+}
+
 void resetPrintUnitWatch() {
   watchedPrintUnit = 0;
   printWriteFailed = false;
@@ -1016,6 +1073,7 @@ Int refreshedUnitFileSize(int unit) {
 void resetUnits() {
   closeAllUnits();
   resetPrintUnitWatch();
+  resetErrorTrails();
   UnitTable& t = table();
   for (Unit& u : t.units) u.buf.reset();
   std::free(t.stdinLine);

@@ -62,6 +62,22 @@ bool printUnitFailed();
 std::string printUnitFile();
 // Forgets the print file's unit and its failure (tests).
 void resetPrintUnitWatch();
+// The error lines written on a watched unit: a line holding "ERROR" or "Error" opens a
+// passage that takes the lines after it up to a blank line (kErrorPassageLines in all); the
+// first kKeptErrorPassages passages are kept, the error lines all counted.
+inline constexpr std::size_t kErrorPassageLines = 6;
+inline constexpr std::size_t kKeptErrorPassages = 6;
+struct UnitErrorTrail {
+  Int errorLines = 0;
+  std::vector<std::vector<std::string>> passages;
+  bool open = false;  // the last passage takes the next line
+};
+// Starts keeping the error trail of UNIT (a trail kept already goes on).
+void watchErrorLines(int unit);
+// The error trail of UNIT: empty when UNIT is not watched.
+const UnitErrorTrail& errorTrailOf(int unit);
+// Forgets every watched unit and its trail (the state at start).
+void resetErrorTrails();
 // A test's stand-in for a full disk: empty by default; while it answers true for a file's
 // path, the writes of that file fail with ENOSPC.
 inline std::function<bool(std::string_view path)> unitWriteRefusal;

@@ -2,13 +2,19 @@
 // sequential implementations, by the form word of the current slot.
 #include "results/record_access.hpp"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
+#include "control/line_helpers.hpp"
+#include "datahandling/timers_and_run_log.hpp"
+#include "results/data_group_table.hpp"
 #include "results/direct_records.hpp"
 #include "results/formatted_records.hpp"
 #include "results/pointer_tables.hpp"
 #include "results/record_layer_state.hpp"
 #include "results/unformatted_records.hpp"
+#include "shell/print_module.hpp"
 
 namespace pelmox {
 
@@ -43,9 +49,47 @@ bool onSequentialForm(std::string_view form, ResultsFileSlot* slot, Work work) {
 
 namespace {
 
+// Whether record NAME holds texts packed into its words (DATE, TEXT and the text data groups).
+bool holdsPackedTexts(std::string_view NAME) {
+  const Int type = dataGroupType(NAME);
+  return type > 0 && DATA_GROUP_TABLE[static_cast<std::size_t>(type - 1)].code / 10 == 4;
+}
+
+// Refuses a record of NAME whose words REC(1..NWG) hold a value that is not finite, before a
+// byte of it is written: its name, the word and the value on the maintenance unit and the
+// print file, ISTAT the form's write error (-7315 direct access, -7316 formatted, -7317
+// unformatted), and the run goes on to end with status 2. ROUTINE names the entry point.
+template <class T>
+bool nonFiniteRefused(std::string_view routine, std::string_view NAME, Int NWG, const T* REC,
+                      Int& ISTAT) {
+  if (REC == nullptr || NWG < 1 || holdsPackedTexts(NAME)) return false;
+  for (Int k = 0; k < NWG; ++k) {
+    const Real v = static_cast<Real>(REC[k]);
+    if (std::isfinite(v)) continue;
+    const std::string_view form = outputForm();
+    ISTAT = form == "FORMATTED" ? -7316 : form == "UNFORMATTED" ? -7317 : -7315;
+    const std::string line = " *** ERROR *** Record " + std::string(trimmedRight(NAME)) + " word" +
+                             intField(k + 1, 6) + " holds " +
+                             (std::isnan(v) ? std::string("NaN") : v > 0 ? "+Infinity" : "-Infinity") +
+                             ": the record is not written on the results file.";
+    layerPrint(line);
+    if (pageState.printUnit != 0) {
+      CHGLIN(1);
+      WRLINE(std::string_view(line));
+    }
+    printLayerErrorReturn(routine, ISTAT);
+    noteRunWentOnWithout("the results record " + std::string(trimmedRight(NAME)) +
+                         ", whose values are not finite");
+    runLog.errorWentOn = true;
+    return true;
+  }
+  return false;
+}
+
 template <class T>
 void writeRecordT(std::string_view NAME, Int NWG, T* REC, Int& NREC, Int& ISTAT, bool singleTwin) {
   ISTAT = 0;
+  if (nonFiniteRefused("PRES73", NAME, std::min(NWG, NREC), REC, ISTAT)) return;
   // A new record of a group written before under the same directory, into a slot read ahead.
   if constexpr (sizeof(T) == 4)
     if (writeKnownNewRecord(NAME, NWG, REC, NREC, ISTAT)) return;
@@ -65,6 +109,7 @@ template <class T>
 void continueRecordT(std::string_view NAME, Int NWG, const Int* IREF, Int NIREF, Int IPREC, T* REC,
                      Int& NREC, Int& ISTAT) {
   ISTAT = 0;
+  if (nonFiniteRefused("PREM73", NAME, std::min(NWG, NREC), REC, ISTAT)) return;
   const std::string_view form = outputForm();
   auto write = [&](SequentialForm& f) { continueSequentialRecord(f, NAME, NWG, REC, NREC, ISTAT); };
   if (onSequentialForm(form, outputSlot(), write)) return;

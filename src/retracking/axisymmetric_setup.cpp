@@ -19,7 +19,7 @@ namespace {
 
 constexpr Int kMaxValues = 20;
 
-Int nearest(Real v) { return static_cast<Int>(std::llround(v)); }
+Int nearest(Real v) { return nearestInt(v); }
 
 }  // namespace
 

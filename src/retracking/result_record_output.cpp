@@ -33,11 +33,13 @@ namespace {
 
 constexpr Int kPiece = 100;
 
-Real4 toSingle(Real v, Real threshold) { return std::fabs(v) > threshold ? static_cast<Real4>(v) : 0.0f; }
+// A value not above THRESHOLD in magnitude is stored as 0; a NaN is kept, so that the record
+// layer refuses the record rather than store a result that is not a number as 0.
+Real4 toSingle(Real v, Real threshold) { return !(std::fabs(v) <= threshold) ? static_cast<Real4>(v) : 0.0f; }
 
 // OUT(k) = toSingle(IN(k)) for k < N, in the compiler's vector types: a value whose magnitude
-// (its sign bit cleared) is not above THRESHOLD, or that is not a number, has its bits cleared
-// (+0) by the compare's mask before the conversion, so that every value gets the same
+// (its sign bit cleared) is not above THRESHOLD has its bits cleared (+0) by the compare's
+// mask before the conversion (a NaN passes, as toSingle keeps it), so that every value gets the same
 // single-precision bits as one at a time. Each pair of values is loaded once; eight values go
 // out in two stores, each pair of pairs' conversions joined in one register.
 void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
@@ -52,7 +54,7 @@ void toSingles(const Real* in, Int n, Real4* out, Real threshold) {
     Pair value;
     std::memcpy(&value, in + k, sizeof value);
     const Pair size = reinterpret_cast<Pair>(reinterpret_cast<Bits>(value) & magnitude);
-    return reinterpret_cast<Pair>(reinterpret_cast<Bits>(value) & (size > t));
+    return reinterpret_cast<Pair>(reinterpret_cast<Bits>(value) & ~(size <= t));
   };
   auto four = [&](Int k) {
     const Quad q = __builtin_shufflevector(kept(k), kept(k + 2), 0, 1, 2, 3);

@@ -1,5 +1,6 @@
 // Analysis kind and result-type selection of the retracking.
 #include "retracking/result_type.hpp"
+#include "control/line_helpers.hpp"
 
 #include <array>
 #include <cmath>
@@ -90,8 +91,8 @@ void RTYP78(Int ID1, Int ID2, Int& ICORR, Int& IERR) {
     Int at = where[1];
     MARD02(where[0], at, std::min<Int>(where[2], 4), values.data());
     if (safe.IERR() < 0) return fail();
-    kind = static_cast<Int>(std::llround(values[2]));
-    IRID = static_cast<Int>(std::llround(values[3]));
+    kind = nearestInt(values[2]);
+    IRID = nearestInt(values[3]);
   }
   const bool split = splitRun();
   std::string t1, t2;

@@ -53,7 +53,7 @@ void HIEP78(Int IELTS, Int NARR, Int* HIEP, Int& NHIER, Int& IFH, Int& IERR) {
   IFH = file;
   Int consumed = 0, address = start;
   while (consumed < length) {
-    Int head[2] = {0, 0};
+    Int head[3] = {0, 0, 0};
     if (!readEntryWords(file, address, 1, 2, head)) return fail(-1);
     const Int g = head[0];
     if (g < 1 || consumed + 1 + g > length) {
@@ -61,8 +61,15 @@ void HIEP78(Int IELTS, Int NARR, Int* HIEP, Int& NHIER, Int& IFH, Int& IERR) {
       return fail(-1);
     }
     if (2 * (NHIER + 1) > NARR) return fail(-4);
+    // A HIERARCH record as the T-file gives it begins with its own field count (NFIELD, the
+    // stored count): the entry proper, identifier first, follows it.
+    Int entry = address;
+    if (g >= 2 && head[1] == g) {
+      if (!readEntryWords(file, address + 1, 1, 2, head)) return fail(-1);
+      entry = address + 1;
+    }
     HIEP[2 * NHIER] = head[1];
-    HIEP[2 * NHIER + 1] = address;
+    HIEP[2 * NHIER + 1] = entry;
     ++NHIER;
     address += g + 1;
     consumed += g + 1;
@@ -98,7 +105,10 @@ void HIEX78(Int NWPATH, const Int* PATH, Int NHELP, const Int* HIEP, Int IFH, In
     Int g = 0;
     if (!readEntryWords(IFH, address, 1, 1, &g)) return fail(-1);
     const Int word = 8 + PATH[i];
-    if (PATH[i] < 1 || word > g + 1) {
+    // Entry word 8 counts the subelements that follow it.
+    Int subelements = 0;
+    if (g >= 7 && !readEntryWords(IFH, address, 8, 1, &subelements)) return fail(-1);
+    if (PATH[i] < 1 || PATH[i] > subelements || word > g + 1) {
       writeMessage("     Position" + intField(PATH[i], 6) + " is not a subelement of record" +
                    intField(current, 8));
       return fail(-3);

@@ -9,7 +9,8 @@
 namespace pelmox {
 
 // Index HIEP (NARR words) of the list of superelement IELTS: NHIER pairs (identifier, address
-// of the entry's count word) on file IFH. IERR 0 (an empty list gives NHIER 0); -1 a read
+// of the entry's count word) on file IFH; a stored record whose first word repeats its count
+// (the NFIELD of a T-file's HIERARCH record) has its entry from that word on. IERR 0 (an empty list gives NHIER 0); -1 a read
 // failed or an entry is empty or runs past the list; -4 more records than HIEP holds.
 void HIEP78(Int IELTS, Int NARR, Int* HIEP, Int& NHIER, Int& IFH, Int& IERR);
 

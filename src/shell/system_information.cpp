@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/environment.hpp"
@@ -191,6 +193,56 @@ void MODNAM(std::string_view operation, std::string_view name) {
   assignPadded(systemInformation.moduleName, name);
 }
 
+namespace {
+
+// Whether NAME is a working file that a run of USER numbered NUMBER made in the scratch folder
+// (the prefix, four digits, then a file name of letters and digits ending ".DHS", perhaps with
+// the "_k" of a name that was taken); NUMBER receives the four digits.
+bool scratchFileOfRun(std::string_view name, std::string_view user, long& number) {
+  if (name.size() < user.size() + 9 || name.substr(0, user.size()) != user) return false;
+  std::string_view rest = name.substr(user.size());
+  number = 0;
+  for (int k = 0; k < 4; ++k) {
+    if (!std::isdigit(static_cast<unsigned char>(rest[std::size_t(k)]))) return false;
+    number = number * 10 + (rest[std::size_t(k)] - '0');
+  }
+  rest.remove_prefix(4);
+  const std::size_t dot = rest.find(".DHS");
+  if (dot == 0 || dot == std::string_view::npos || dot > 8) return false;
+  for (std::size_t k = 0; k < dot; ++k)
+    if (!std::isalnum(static_cast<unsigned char>(rest[k]))) return false;
+  std::string_view tail = rest.substr(dot + 4);
+  if (tail.empty()) return true;
+  if (tail.size() < 2 || tail[0] != '_') return false;
+  for (char c : tail.substr(1))
+    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+  return true;
+}
+
+}  // namespace
+
+void removeDeadRunsScratchFiles(const std::string& folder, const std::string& user, long own) {
+  std::error_code ec;
+  std::filesystem::directory_iterator it(folder.empty() ? std::string(".") : folder, ec);
+  if (ec) return;
+  std::vector<long> alive, dead;
+  for (const auto& entry : it) {
+    long number = 0;
+    const std::string name = entry.path().filename().string();
+    if (!scratchFileOfRun(name, user, number) || number == own) continue;
+    if (!entry.is_regular_file(ec)) continue;
+    if (std::find(alive.begin(), alive.end(), number) != alive.end()) continue;
+    if (std::find(dead.begin(), dead.end(), number) == dead.end()) {
+      if (programAliveWithIdEnding(number, 4)) {
+        alive.push_back(number);
+        continue;
+      }
+      dead.push_back(number);
+    }
+    std::filesystem::remove(entry.path(), ec);
+  }
+}
+
 void TMPNAM(std::string& text) {
   SystemInformation& s = systemInformation;
   if (!s.scratchRead) {
@@ -200,6 +252,10 @@ void TMPNAM(std::string& text) {
     Int4 pid = 0;
     SysProcessId(pid);
     const Int4 last4 = pid % 10000;
+    // The working files of runs that died (killed, or stopped before they could remove them)
+    // go before this run makes its own: the first four digits after the prefix are the ending
+    // of the dead run's process id.
+    removeDeadRunsScratchFiles(folder, user.empty() ? "TMP" : user, last4);
     std::string number = std::to_string(last4);
     number.insert(0, 4 - number.size(), '0');
     s.scratchName = composedFileName(folder, user.empty() ? "TMP" : user, number);

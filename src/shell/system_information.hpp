@@ -90,6 +90,11 @@ void GETINS(std::string& installation, std::string& processor, std::string& syst
 void MODNAM(std::string_view operation, std::string& name);
 // The "PUT" form for a name the caller cannot receive into; other operations do nothing.
 void MODNAM(std::string_view operation, std::string_view name);
+// Removes the scratch working files in FOLDER of every run of USER but the one numbered OWN
+// (their names: USER, four digits, a name of letters and digits ending ".DHS", perhaps "_k")
+// whose process is no longer alive (no process of this program has an id ending in those
+// digits). TMPNAM calls it once, before the run makes its own files.
+void removeDeadRunsScratchFiles(const std::string& folder, const std::string& user, long own);
 
 // TEXT = the scratch-file name: the folder of TMPDIR and "/", the user name (or "TMP") and
 // the last four digits of the process id ("/tmp/ANALYST3456"). Composed on first use and

@@ -290,8 +290,18 @@ void FRQL86(Int IELT, Int IASOL, Int& IPSOL, Int& IERR) {
         limited = true;
       }
       if (DLO == 0) DLO = LO2 - LO1 != 0 ? LO2 - LO1 : 1;
-      Int NF = Int((F2 - F1) / DF + 0.01 + 1.0);
-      if (NF < 0) NF = Int((F1 - F2) / DF + 0.01 + 1.0);
+      Int NF = truncatedInt((F2 - F1) / DF + 0.01 + 1.0);
+      if (NF < 0) NF = truncatedInt((F1 - F2) / DF + 0.01 + 1.0);
+      // A series longer than the work areas hold is refused before anything is allocated.
+      const Int room = safe.NWORK() - safe.MAXSUB() * safe.MAXSUB() - 1;
+      if (NF > room || NF > safe.NIWORK()) {
+        CHGLIN(3);
+        WRLINE(std::string_view(" *** INPUT ERROR *** in FRQL command."));
+        WRLINE("     The series from" + realField("(1PE12.4)", F1) + " to" + realField("(1PE12.4)", F2) +
+               " by" + realField("(1PE12.4)", DF) + " has more frequencies than the work areas hold:");
+        WRLINE("     at most" + intField(std::min(room, safe.NIWORK()), 12) + ".");
+        return -3;
+      }
       // A load-case range that runs against its step names no load case.
       const Int NLC = std::max<Int>((LO2 - LO1) / DLO + 1, 0);
       series.push_back({F1, DF, NF, LO1, DLO, NLC});

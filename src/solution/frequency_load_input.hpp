@@ -18,7 +18,7 @@ namespace pelmox {
 // or 7; -11 record length other than 49. IPSOL 0 without LOHI data.
 void FRLO86(Int IELT, Int IASOL, Int& IPSOL, Int& IERR);
 // Frequencies and load cases from the FRQL series (negative frequencies: eigenvalue numbers).
-// IERR 0; -1; -2 ALRF80 or the eigenvalue read failed; -3 a card with too many frequencies;
+// IERR 0; -1; -2 ALRF80 or the eigenvalue read failed; -3 a card with more frequencies than the work areas hold (text);
 // -4 no load cases (input-error text); -5 an eigenvalue number outside 1..NEIG (text); -6 a
 // negative frequency without eigenvalues (text); -7 no top-level load-case data; -8 no
 // complete FRQL card; -9 a series whose first load case is not among 1..NLTOP (text); -11.

@@ -91,7 +91,14 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
   print = choice.print;
   const std::string label = config > 1010 ? " QFY" : " QFX";
   // Only the multifrontal solver computes; the second solver configuration has no solver.
-  if (config < 1001 || config > 1010) return fail(-4);
+  if (config < 1001 || config > 1010) {
+    const std::string why = " *** ERROR The SOLM method" + intField(method, 4) + " gives solver configuration" +
+                            intField(config, 6) + ", with which EIGA cannot run (1001 to 1010 can).";
+    writeMessage(why);
+    CHGLIN(1);
+    WRLINE(std::string_view(why));
+    return fail(-4);
+  }
   if (NEV < 1 || NLVEC <= NEV) {
     writeMessage(" *** ERROR The EIGA command asks for" + intField(NEV, 6) +
                  " eigenvalues with" + intField(NLVEC, 6) + " Lanczos vectors;");

@@ -1,5 +1,6 @@
 // The top level's L*-matrix, load control array and load sums.
 #include "solution/top_level_loads.hpp"
+#include "control/line_helpers.hpp"
 
 #include <algorithm>
 #include <array>
@@ -39,7 +40,7 @@ std::string num(Int value, int width) { return solutionField(value, width); }
 
 // Number of columns of the supermatrix whose MDI starts at word P of array 41 (types 2 to 5).
 // Nearest integer of a stored value.
-Int nearest(Real v) { return static_cast<Int>(std::llround(v)); }
+Int nearest(Real v) { return nearestInt(v); }
 
 Int columnsOf(Int P) {
   const Int nrp = ICDR00(41, P + 5), ncp = ICDR00(41, P + 6);

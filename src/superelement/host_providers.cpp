@@ -28,7 +28,7 @@ constexpr Int kMdi = 41;
 Int arrayWord(Int IA, Int P, Int MPLCD) { return ICDR00(IA, iworkWord(MPLCD + IA - 1) + P - 1); }
 Int parWord(Int MPAR, Int W) { return iworkWord(MPAR + W - 1); }
 // A double of a data group read back as the nearest integer, halves away from zero.
-Int whole(Real v) { return static_cast<Int>(std::llround(v)); }
+Int whole(Real v) { return nearestInt(v); }
 
 // The error box of a provider and a flag.
 void providerError(const char* name, Int flag, Int& IERR) {

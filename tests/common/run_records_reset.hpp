@@ -8,6 +8,7 @@
 
 #include "control/file_names.hpp"
 #include "control/interim_registry.hpp"
+#include "control/line_helpers.hpp"
 #include "control/program_parameters.hpp"
 #include "control/superelement_lookup.hpp"
 #include "datahandling/allocation_accounts.hpp"
@@ -75,6 +76,7 @@ inline void resetRunRecords() {
   resetMatrixInterfaceFileState();
   resetModalSearchPositions();
   resetSynthesisMethod();
+  resetIntegerWordFault();
   dropHeldRetrackingRecords();
 }
 

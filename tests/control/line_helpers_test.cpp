@@ -12,26 +12,61 @@ namespace pelmox {
 namespace {
 
 TEST(LineHelpers, NearestIntOfARealValue) {
+  // Integer words hold at most 2147483647 in magnitude; a value beyond that (or NaN) is
+  // refused: the limit with its sign stands in for it (0 for NaN) and the first one is kept.
   struct Case {
     Real v;
     Int expected;
+    bool refused;
   };
-  constexpr Int kMax = std::numeric_limits<Int>::max(), kMin = std::numeric_limits<Int>::min();
+  constexpr Int kMax = kIntegerWordLimit;
   const Real nan = std::numeric_limits<Real>::quiet_NaN();
   const Real inf = std::numeric_limits<Real>::infinity();
   const Case cases[] = {
-      {-0.0, 0},
-      {-2.5, -3},
-      {0.49999999999999994, 0},          // the largest double below one half
-      {1.0e15 + 0.5, 1000000000000001},  // past the whole numbers converted in line
-      {-4.0e17, -400000000000000000},
-      {9.3e18, kMax},
-      {-9.3e18, kMin},
-      {inf, kMax},
-      {-inf, kMin},
-      {nan, 0},
+      {-0.0, 0, false},
+      {-2.5, -3, false},
+      {0.49999999999999994, 0, false},  // the largest double below one half
+      {2147483646.5, 2147483647, false},
+      {-2147483647.0, -2147483647, false},
+      {2147483647.5, kMax, true},
+      {1.0e15 + 0.5, kMax, true},
+      {-4.0e17, -kMax, true},
+      {9.3e18, kMax, true},
+      {-9.3e18, -kMax, true},
+      {1.0e300, kMax, true},
+      {inf, kMax, true},
+      {-inf, -kMax, true},
+      {nan, 0, true},
   };
-  for (const Case& c : cases) EXPECT_EQ(nearestInt(c.v), c.expected) << c.v;
+  for (const Case& c : cases) {
+    resetIntegerWordFault();
+    EXPECT_EQ(nearestInt(c.v), c.expected) << c.v;
+    EXPECT_EQ(integerWordFault.count, c.refused ? 1 : 0) << c.v;
+    if (c.refused && !std::isnan(c.v)) {
+      EXPECT_EQ(integerWordFault.value, c.v) << c.v;
+    }
+  }
+  // Counts formed from reals keep their whole part, under the same limit.
+  const Case truncations[] = {
+      {2.9, 2, false},
+      {-2.9, -2, false},
+      {2147483647.9, 2147483647, false},
+      {2147483648.0, kMax, true},
+      {-1.0e30, -kMax, true},
+      {nan, 0, true},
+  };
+  for (const Case& c : truncations) {
+    resetIntegerWordFault();
+    EXPECT_EQ(truncatedInt(c.v), c.expected) << c.v;
+    EXPECT_EQ(integerWordFault.count, c.refused ? 1 : 0) << c.v;
+  }
+  resetIntegerWordFault();
+  // The first value refused is the one kept, however many follow it.
+  nearestInt(3.0e9);
+  nearestInt(-5.0e20);
+  EXPECT_EQ(integerWordFault.count, 2);
+  EXPECT_EQ(integerWordFault.value, 3.0e9);
+  resetIntegerWordFault();
 }
 
 // Independent truth: the C library's llround, on whole numbers and on values in between.

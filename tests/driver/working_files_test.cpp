@@ -135,8 +135,8 @@ TEST_F(WorkingFiles, BypassLimitOfDhspWithinAnInteger) {
     const char* line;    // maintenance line of a refusal
   } cases[] = {
       {"    2", 0, 2 * 4096, nullptr},
-      {" 1E18", -6, 0, "          IDRTRA = 1000000000000000000 in the DHSP command is larger than"},
-      {"-1E18", -6, 0, "          IDRTRA =-1000000000000000000 in the DHSP command is larger than"},
+      {" 1E18", -6, 0, "          Value  9 =  1.00000E+18 of the DHSP command is beyond the integer range."},
+      {"-1E18", -6, 0, "          Value  9 = -1.00000E+18 of the DHSP command is beyond the integer range."},
   };
   for (const auto& c : cases) {
     resetDataHandling();

@@ -211,7 +211,7 @@ TEST(DriverRun, OutOfRangeValuesEndTheRunWithTheErrorBox) {
        "Card      3 of PELMOX.INP:"},
       {"DHSP bypass limit beyond an integer",
        "DHSP 4096   42    0    0    0    0    0    0 1E18\nCMAS    0    1\nZ\n", "FOR007",
-       "          IDRTRA = 1000000000000000000 in the DHSP command is larger than"},
+       "          Value  9 =  1.00000E+18 of the DHSP command is beyond the integer range."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

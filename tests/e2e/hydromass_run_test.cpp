@@ -47,7 +47,7 @@ std::string record(const std::string& name, const std::vector<Real>& values) {
 struct Hull {
   PanelMesh mesh;
   Real rho = kRho;
-  Int xSwitch = 0, ySwitch = 0;
+  Real xSwitch = 0, ySwitch = 0;  // the symmetry switches as the HYDM card gives them
   Int hydmType = 1;                // the superelement type the HYDM command is given for
   std::vector<Int> elementTypes;   // empty: 3 or 9 by node count
 };
@@ -110,9 +110,13 @@ std::string topFile(const std::vector<Point>& nodes, std::size_t hullNodes, std:
 // The HYDM command of HULL.
 std::string hydmCommand(const Hull& hull) {
   char hydm[96];
-  std::snprintf(hydm, sizeof hydm, "HYDM %5.1f%10.3f%10.3f%10.3f%10.3f%10.3f%10.3f\n", 0.0, 0.0,
-                hull.rho, static_cast<Real>(hull.xSwitch), 0.0, static_cast<Real>(hull.ySwitch),
-                0.0);
+  const auto field = [](Real v) {
+    char f[32];
+    std::snprintf(f, sizeof f, std::abs(v) < 1e6 ? "%10.3f" : "%10.2E", v);
+    return std::string(f);
+  };
+  std::snprintf(hydm, sizeof hydm, "HYDM %5.1f%10.3f%10.3f%s%10.3f%s%10.3f\n", 0.0, 0.0,
+                hull.rho, field(hull.xSwitch).c_str(), 0.0, field(hull.ySwitch).c_str(), 0.0);
   return hydm;
 }
 
@@ -469,6 +473,11 @@ TEST(HydromassRun, InputThePanelMethodCannotTakeIsRefused) {
        "       The water density RHO is less than or equal to zero."},
       {"two symmetry planes", Hull{box, kRho, 1, 1, 1, {}},
        "       Two symmetry planes are not allowed."},
+      // A switch no integer word holds: refused as such, then as a switch.
+      {"a switch of -1.0E+30", Hull{box, kRho, -1.0e30, 0, 1, {}},
+       "  *** ERROR *** The value -1.00000E+30 read into an integer word is beyond the integer range"},
+      {"a switch of 2", Hull{box, kRho, 0, 2, 1, {}},
+       "       A symmetry switch must be -1, 0 or 1."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

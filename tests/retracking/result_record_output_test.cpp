@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "datahandling/matrix_data_transfers.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "results/data_group_table.hpp"
 #include "results/pointer_tables.hpp"
 
@@ -38,11 +40,14 @@ std::vector<Real> resultRecord(Int n, Int r1, Int r2) {
   // The last word below the threshold too: it is the one converted alone in a record of odd length.
   if (n > 6) rec[static_cast<std::size_t>(n - 1)] = -1.0e-300;
   if (n > 12) {
-    // Words on both sides of the threshold and without a size: zero of either sign, the
-    // threshold itself and just above it (either sign), infinity, not a number.
+    // Words on both sides of the threshold and near the ends of single precision: zero of
+    // either sign, the threshold itself and just above it (either sign), -1.0E+38 (three times
+    // it still a single value) and the smallest subnormal one (values that are not finite are
+    // never written).
     const Real threshold = 2.0 * static_cast<Real>(RMCH73(1));
     rec[6] = -0.0, rec[7] = threshold, rec[8] = -threshold, rec[9] = -std::nextafter(threshold, 1.0);
-    rec[10] = std::nextafter(threshold, 1.0), rec[11] = -HUGE_VAL, rec[12] = std::nan("");
+    rec[10] = std::nextafter(threshold, 1.0), rec[11] = -1.0e38;
+    rec[12] = static_cast<Real>(std::numeric_limits<float>::denorm_min());
   }
   return rec;
 }
@@ -90,6 +95,42 @@ void writeInPieces(const std::vector<Real>& rec, Int r1, Int r2) {
 // more, three more, four and seven more: every count of words past the last eight converted
 // together, several, an RDPOINTS record's length of a layered shell) stored alike both ways, bit for bit; written
 // again over themselves, the first piece stays and the rest is replaced, as the long way does.
+// A record holding a value that the file's single precision cannot hold (beyond 3.4E+38, or
+// not finite) is refused whole, in its first piece or a later one: nothing of it is stored, the
+// record and the word are named, and the run is marked to end with an error.
+TEST_F(ResultRecordOutput, ValuesTheFileCannotHoldRefuseTheRecord) {
+  ASSERT_NO_FATAL_FAILURE(rvstressTable());
+  const struct {
+    Int n, word;
+    Real value;
+    const char* what;
+  } cases[] = {
+      {6, 4, 1.0e300, "beyond single precision"},
+      {250, 180, -std::numeric_limits<Real>::infinity(), "an infinity in a later piece"},
+      {250, 5, std::nan(""), "not a number"},
+  };
+  for (std::size_t c = 0; c < std::size(cases); ++c) {
+    const auto& k = cases[c];
+    SCOPED_TRACE(k.what);
+    resetRunLog();
+    const Int r = Int(c) + 20;
+    std::vector<Real> rec = resultRecord(k.n, r, 1);
+    rec[std::size_t(k.word - 1)] = k.value;
+    const Int ref[2] = {r, 1};
+    Int ierr = 9;
+    PREC74("RVSTRESS", ref, 2, rec.data(), k.n, ierr);
+    EXPECT_EQ(ierr, -2);
+    std::vector<Real4> back(static_cast<std::size_t>(k.n) + 8);
+    Int nwg = 0, st = 0;
+    GRES73("RVSTRESS", nwg, ref, 2, back.data(), k.n + 8, st);
+    EXPECT_NE(st, 0) << "nothing of the record is stored";
+    EXPECT_TRUE(runLog.errorWentOn);
+    ASSERT_EQ(runLog.wentOnWithout.size(), 1u);
+    EXPECT_EQ(runLog.wentOnWithout[0], "the results record RVSTRESS, whose values are not finite");
+  }
+  resetRunLog();
+}
+
 TEST_F(ResultRecordOutput, OneCallStoresWhatThePiecesStored) {
   ASSERT_NO_FATAL_FAILURE(rvstressTable());
   const Int lengths[] = {6, 100, 101, 103, 104, 107, 250, 649};

@@ -553,7 +553,14 @@ class SuperelementPath : public RecordSetup {
 };
 
 TEST_F(SuperelementPath, PathsThroughTheExampleHierarchy) {
-  list(example);
+  // The entries as listed, and as a T-file's HIERARCH records store them: each record's first
+  // word its own field count (NFIELD), the entry after it.
+  for (const bool fieldCount : {false, true}) {
+  SCOPED_TRACE(fieldCount ? "records with their field count" : "entries");
+  std::vector<std::vector<Real>> records = example;
+  if (fieldCount)
+    for (auto& r : records) r.insert(r.begin(), Real(r.size() + 1));
+  list(records);
   std::array<Int, 20> hiep{};
   Int nhier = 0, ifh = 0, ierr = 9;
   HIEP78(1, 20, hiep.data(), nhier, ifh, ierr);
@@ -585,6 +592,7 @@ TEST_F(SuperelementPath, PathsThroughTheExampleHierarchy) {
   // Room for three pairs only: -4.
   HIEP78(1, 6, hiep.data(), nhier, ifh, ierr);
   EXPECT_EQ(ierr, -4);
+  }
 }
 
 TEST_F(SuperelementPath, EmptyAndDamagedLists) {

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -100,6 +103,59 @@ TEST_F(SystemInformationTest, TmpnamComposesFolderUserAndLastFourDigitsOfTheProc
     TMPNAM(text);
     EXPECT_EQ(text, padded("/scratch/run/" + c.expectedName, 80)) << "pid " << c.pid;
   }
+}
+
+// The working files of runs that died are removed; those of a live run of this program (a
+// forked copy of this process, whose command name is ours), of this run, of another user and
+// any other file stay.
+TEST_F(SystemInformationTest, DeadRunsScratchFilesAreRemoved) {
+  const testing::TemporaryFolder folder("dead-runs-");
+  const long own = long(::getpid()) % 10000;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::pause();
+    ::_exit(0);
+  }
+  const long live = long(child) % 10000;
+  // A number that no process's id ends in: a dead run.
+  long dead = -1;
+  for (long n = 1; n < 10000 && dead < 0; ++n) {
+    if (n == own || n == live) continue;
+    bool taken = false;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+      const std::string name = e.path().filename().string();
+      if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) && std::stol(name) % 10000 == n) {
+        taken = true;
+        break;
+      }
+    }
+    if (!taken) dead = n;
+  }
+  ASSERT_GE(dead, 0);
+  auto number = [](long n) {
+    std::string s = std::to_string(n);
+    return std::string(4 - s.size(), '0') + s;
+  };
+  const struct {
+    std::string name;
+    bool removed;
+  } files[] = {
+      {"ANALYST" + number(dead) + "C.DHS", true},
+      {"ANALYST" + number(dead) + "E.DHS_2", true},
+      {"ANALYST" + number(dead) + "D1.DHS", true},
+      {"ANALYST" + number(live) + "C.DHS", false},  // a live run's
+      {"ANALYST" + number(own) + "C.DHS", false},   // this run's
+      {"OTHER" + number(dead) + "C.DHS", false},
+      {"ANALYST" + number(dead) + "C.TXT", false},
+      {"ANALYST" + number(dead) + "C.DHS_x", false},
+      {"ANALYST12C.DHS", false},
+  };
+  for (const auto& f : files) std::ofstream(folder.path() / f.name) << "words";
+  removeDeadRunsScratchFiles(folder.path().string() + "/", "ANALYST", own);
+  ::kill(child, SIGKILL);
+  ::waitpid(child, nullptr, 0);
+  for (const auto& f : files) EXPECT_EQ(fs::exists(folder.path() / f.name), !f.removed) << f.name;
 }
 
 TEST_F(SystemInformationTest, TmpnamIsComposedOnceAndKept) {

@@ -196,6 +196,38 @@ TEST_F(TridiagonalEigen, SelectionRefusesAndWarns) {
   EXPECT_EQ(tstu(chainTri(10), 0.0, 1.0, 2).ierr, -(3 * 10 + 1));
 }
 
+// The matrices of a model without stiffness (Young's modulus 0, or denormal): every
+// eigenvalue is 0, or as small as doubles go. The bisections end where doubles can halve the
+// interval no more, with the bounds of the lowest values around 0, and the bisection of the
+// values counts them all; so much for a search that spun for ever on the first of them.
+TEST_F(TridiagonalEigen, MatricesWithoutSizeEndTheirBisections) {
+  const Real tiny = std::numeric_limits<Real>::denorm_min();
+  const struct {
+    const char* name;
+    Tri t;
+  } cases[] = {
+      {"zero", makeTri(std::vector<Real>(8, 0.0), std::vector<Real>(7, 0.0))},
+      {"denormal", makeTri(std::vector<Real>(8, 4 * tiny), std::vector<Real>(7, tiny))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Int m = 0, skip = 0, ierr = 9;
+    Real low = 0, high = 0, xmin = 0, xmax = 0, eps1 = 0;
+    NUME15(c.t.d.data(), c.t.e.data(), c.t.e2.data(), 8, 4, m, low, high, epsm, xmin, xmax, eps1, skip,
+           ierr);
+    ASSERT_EQ(ierr, 0);
+    EXPECT_EQ(m, 4);
+    EXPECT_LE(std::abs(low), 1e-300);
+    EXPECT_LE(std::abs(high), 1e-300);
+    // All eight values lie in any interval around 0: more than the four asked for, refused.
+    EXPECT_EQ(tstu(c.t, -1.0, 1.0, 4).ierr, -(3 * 8 + 1));
+    const Result all = tstu(c.t, -1.0, 1.0, 8);
+    ASSERT_EQ(all.ierr, 0);
+    ASSERT_EQ(all.m, 8);
+    for (Real w : all.w) EXPECT_LE(std::abs(w), 1e-300);
+  }
+}
+
 // W21+: its top pair agrees in 14 digits; bisection separates the values and the inverse
 // iteration, orthogonalising within the group, gives orthogonal vectors.
 TEST_F(TridiagonalEigen, WilkinsonTopPairIsSeparated) {

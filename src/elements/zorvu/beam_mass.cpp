@@ -13,6 +13,7 @@
 #include "elements/zorvu/beam_axes.hpp"
 #include "elements/zorvu/beam_stiffness.hpp"
 #include "elements/zorvu/element_trace.hpp"
+#include "control/line_helpers.hpp"
 
 namespace pelmox {
 
@@ -21,7 +22,7 @@ namespace {
 Int addedMassPoints(const Real* HYD) {
   const Real np = HYD[3];
   if (!std::isfinite(np) || np < 0.5) return 0;
-  return static_cast<Int>(std::llround(np));
+  return nearestInt(np);
 }
 
 // Entering trace of the added-mass routines NAME: the line at 3, the parameters at 4, the

@@ -22,6 +22,10 @@ namespace {
 
 std::string real(Real x) { return realField("(1PE16.8)", x); }
 
+// Halvings of an interval of doubles before its midpoint must be one of its ends: the
+// exponent range and the mantissa's bits. A bisection that runs longer has lost its test.
+constexpr Int kBisectionSteps = 2200;
+
 bool finiteMatrix(const Real* D, const Real* E, Int N) {
   for (Int i = 0; i < N; ++i)
     if (!std::isfinite(D[i]) || !std::isfinite(E[i])) return false;
@@ -130,8 +134,13 @@ void NUME15(const Real* AD, const Real* AB, const Real* AB2, Int N, Int MM, Int&
     // starts a little outside them, so that a count of none and of all can both be reached.
     const Real margin = 2.0 * EPS1 + 4.0 * EPSM * std::max(std::abs(XMIN), std::abs(XMAX)) +
                         DMCH00(1);
+    // A midpoint that is one of the ends (the interval is as narrow as doubles allow: a
+    // matrix of zeros, or of denormal values) ends the search as converged; the step count
+    // guards the test itself.
+    bool stalled = false;
     auto bisect = [&](Real lower, Real upper, Int target) {
       Real x = (lower + upper) * 0.5, result = x;
+      Int steps = 0;
       while (upper - lower - EPS1 - 2.0 * EPSM * (std::abs(upper) + std::abs(lower)) > 0.0) {
         const Int c = STUR15(AD, AB, AB2, EPSM, x, 1, N);
         result = x;
@@ -139,11 +148,19 @@ void NUME15(const Real* AD, const Real* AB, const Real* AB2, Int N, Int MM, Int&
         if (c > target) upper = x;
         else lower = x;
         x = (lower + upper) * 0.5;
+        if (!(x > lower && x < upper)) break;
+        if (++steps > kBisectionSteps) {
+          stalled = true;
+          break;
+        }
       }
       return result;
     };
     BLOW = bisect(XMIN - margin, XMAX + margin, first - 1);
     BHIGH = bisect(BLOW, XMAX + margin, last);
+    if (stalled)
+      return fail({"     THE BISECTION FOR THE EIGENVALUE BOUNDS DID NOT CONVERGE IN" +
+                   intField(kBisectionSteps, 6) + " STEPS"});
     M = MM;
   }
   MSKIP = first;
@@ -242,9 +259,14 @@ void TSTU25(Int N, Real& EPS1, const Real* D, const Real* E, Real* E2, Real BLOW
         }
       x0 = std::min(x0, up(k));
       Real x = 0.0;
-      for (;;) {
+      for (Int steps = 0;; ++steps) {
         x = (xu + x0) * 0.5;
         if (x0 - xu <= 2.0 * EPSM * (std::abs(xu) + std::abs(x0)) + std::abs(EPS1)) break;
+        // As narrow as doubles allow: converged.
+        if (!(x > xu && x < x0)) break;
+        if (steps > kBisectionSteps)
+          return fail(-1, {"     THE BISECTION FOR EIGENVALUE" + intField(k, 8) + " DID NOT CONVERGE IN" +
+                               intField(kBisectionSteps, 6) + " STEPS"});
         const Int s = STUR15(D, E, E2, EPSM, x, p, q);
         if (s >= k) {
           x0 = x;

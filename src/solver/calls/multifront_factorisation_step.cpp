@@ -11,6 +11,7 @@
 #include "control/condition_limit.hpp"
 #include "control/element_control_data.hpp"
 #include "control/line_helpers.hpp"
+#include "shell/print_module.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "elements/matrix_trace_prints.hpp"
@@ -93,7 +94,14 @@ void QFXM91(Int IELT, Int ISETYP, Int LEVEL, const Int* RED, const Int* SAVE, In
   // Only the multifrontal solver's reduction computes; any other configuration would leave the
   // status words marking a factorisation and a substitution that never ran, so it is refused
   // before anything is factorised.
-  if (!reducesSuperelement(K)) return fail(-4);
+  if (!reducesSuperelement(K)) {
+    const std::string why = " *** ERROR The SOLM method" + intField(M, 4) + " gives solver configuration" +
+                            intField(K, 6) + ", which reduces no superelement (1001 to 1010, not 1005, do).";
+    writeMessage(why);
+    CHGLIN(1);
+    WRLINE(std::string_view(why));
+    return fail(-4);
+  }
 
   PslControl ctrl = routeControl(safe.IPSW05(), solm, ISETYP, K);
   solverRoute.PSL_INIT(ctrl, e);

@@ -1,0 +1,118 @@
+// Refusals of the analysis commands and of the models they run on: each run ends with exit
+// status 2 and the final error box, and its print file names the reason above that box (a
+// routine whose reason went to FOR007 only has it copied onto the print file), so that the user
+// who reads PELMOX.LIS alone learns why.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "common/fuzz_support.hpp"
+#include "e2e/run_support.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+// A change of one model file: the line that starts with FROM becomes TO; with TO null, every
+// record named FROM goes, its continuation cards with it.
+struct ModelEdit {
+  const char* file;
+  const char* from;
+  const char* to;
+};
+
+void applyEdit(const RunFolder& run, const ModelEdit& e) {
+  std::vector<std::string> lines = pelmox::testing::splitLines(run.text(e.file));
+  std::vector<std::string> out;
+  bool dropping = false;
+  bool edited = false;
+  for (const std::string& l : lines) {
+    const bool continuation = l.rfind("        ", 0) == 0;
+    if (e.to == nullptr) {
+      if (l.rfind(e.from, 0) == 0) {
+        dropping = edited = true;
+        continue;
+      }
+      if (dropping && continuation) continue;
+      dropping = false;
+      out.push_back(l);
+    } else if (!edited && l.rfind(e.from, 0) == 0) {
+      out.emplace_back(e.to);
+      edited = true;
+    } else {
+      out.push_back(l);
+    }
+  }
+  ASSERT_TRUE(edited) << e.file << ": no line starts with " << e.from;
+  run.write(e.file, pelmox::testing::joinLines(out));
+}
+
+TEST(AnalysisCommandRefusals, EachNamesItsReasonOnThePrintFile) {
+  struct Case {
+    const char* what;
+    const char* model;
+    std::vector<ModelEdit> edits;
+    const char* reason;  // a line of PELMOX.LIS above the final box
+  };
+  const std::vector<Case> cases = {
+      {"EIGA with a negative count", "eigen_lanczos", {{"PELMOX.INP", "EIGA", "EIGA   -1"}},
+       "*** ERROR The EIGA command asks for    -1 eigenvalues with     8 Lanczos vectors;"},
+      {"SOLM method 3 under EIGA", "eigen_lanczos", {{"PELMOX.INP", "SOLM", "SOLM    3"}},
+       "*** ERROR The SOLM method   3 gives solver configuration  1015, with which EIGA cannot run"},
+      {"SOLM method -1 under EIGA", "eigen_lanczos", {{"PELMOX.INP", "SOLM", "SOLM   -1"}},
+       "*** ERROR The SOLM method  -1 gives solver configuration  1000, with which EIGA cannot run"},
+      {"FRQL with no loads on the top", "harmonic_spring", {{"T1.FEM", "BNLOAD", nullptr}},
+       "  Loads are not given"},
+      {"TILO ending before TOUT", "transient_spring",
+       {{"PELMOX.INP", "TILO", "TILO    1        0.        1.        0.        0."}},
+       "      Times in TOUT must not be larger than times in TILO command."},
+      // No stiffness: every eigenvalue is 0, more of them in the lowest interval than asked for
+      // (the bisection of the Householder solution once spun for ever on them).
+      {"EIGH on a model of E = 0", "eigen_cantilever",
+       {{"PELMOX.INP", "EIGC", "EIGH    4"},
+        {"T1.FEM", "MISOSEL", "MISOSEL   1.00000000E+00  0.00000000E+00  3.00000000E-01  7.85000000E+03"}},
+       "  *** Error found during eigenvalue solution"},
+      // The truss's second node moved onto its first: an element of no length.
+      {"a truss between coincident nodes", "two_truss_bar",
+       {{"T1.FEM", "GCOORD    2.", "GCOORD    2.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00"}},
+       "        ELEMENT        1   IN ERROR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder run;
+    run.copyModel(c.model);
+    for (const ModelEdit& e : c.edits) ASSERT_NO_FATAL_FAILURE(applyEdit(run, e));
+    const RunResult result = runPelmox(run, {}, {}, 60);
+    EXPECT_EQ(result.status, 2);
+    const auto lis = run.lines("PELMOX.LIS");
+    std::size_t reason = lis.size(), box = lis.size();
+    for (std::size_t i = 0; i < lis.size(); ++i) {
+      if (reason == lis.size() && lis[i].find(c.reason) != std::string::npos) reason = i;
+      if (box == lis.size() && lis[i].find("Check for error messages above.") != std::string::npos) box = i;
+    }
+    EXPECT_LT(reason, lis.size()) << "the reason is on the print file";
+    EXPECT_LT(box, lis.size()) << "the final error box";
+    EXPECT_LT(reason, box) << "the reason stands above the box";
+  }
+}
+
+// Clean runs of hierarchies write no error line on either file: the retracking's walk through
+// the HIERARCH records of the top once failed on every subelement (" *** ERROR RETURN FROM
+// HIEX78", flag -3) and passed for a clean run all the same.
+TEST(AnalysisCommandRefusals, CleanRunsOfHierarchiesWriteNoErrorLine) {
+  for (const char* model : {"split_frame", "split_frame_mass", "multi_level/two_level",
+                            "multi_level/three_level"}) {
+    SCOPED_TRACE(model);
+    RunFolder run;
+    run.copyModel(model);
+    const RunResult result = runPelmox(run, {}, {}, 60);
+    EXPECT_EQ(result.status, 0);
+    for (const char* file : {"PELMOX.LIS", "FOR007"})
+      for (const std::string& l : run.lines(file)) {
+        EXPECT_EQ(l.find("*** ERROR"), std::string::npos) << file << ": " << l;
+      }
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
