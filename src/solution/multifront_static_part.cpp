@@ -4,6 +4,7 @@
 #include "solution/multifront_static_part.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <string>
 
@@ -65,7 +66,9 @@ MultifrontSolverChoice prepareSolverParameters(std::array<Real, 14>& SOLM, Int N
     SOLM[3] = 2.0;
     c.method = 2;
   }
-  if (nearestInt(SOLM[9]) == 0) SOLM[9] = solverMemoryWords(4);
+  // The memory limit in words may pass the integer words' range (2^31 words are 16 GiB): it
+  // is a real until the solver takes it.
+  if (std::abs(SOLM[9]) < 0.5) SOLM[9] = solverMemoryWords(4);
   c.print = nearestInt(SOLM[7]);
   if (c.print > 3) PRRM30(SOLM.data(), 1, 14, "SOLM", 0);
   if (SOLM[11] <= 0.0) SOLM[11] = 50.0 * 2.220446049250313e-16;

@@ -104,6 +104,25 @@ TEST(SolverRouteRun, CantileverThroughTheSolverGivesThePartitionedResults) {
   expectSameDisplacements(r, plain);
 }
 
+// A memory limit in SOLM value 10 beyond the 4-byte range of integer words (4E9 words, 32 GB) is
+// taken as given: the solver's limit is a real until the solver reads it, so it is no integer
+// word to refuse, and the run gives the partitioned route's displacements.
+TEST(SolverRouteRun, AMemoryLimitBeyondTheIntegerRangeIsTaken) {
+  RouteRun r, plain;
+  runBoth(r, plain, "solver_route");
+  RouteRun big;
+  big.folder.copyModel("solver_route");
+  big.folder.write("PELMOX.INP",
+                   "HEAD Static-top cantilever, memory limit of 4E9 words\nCMAS    0    1\n"
+                   "ITOP    1\nRETR    3    3\n"
+                   "SOLM    1                                              4.0E9\nZ\n");
+  big.result = runPelmox(big.folder, {}, {}, 120);
+  big.lis = big.folder.lines("PELMOX.LIS");
+  ASSERT_EQ(big.result.status, 0) << big.result.stdErr;
+  EXPECT_FALSE(anyLineContains(big.lis, "beyond the integer range"));
+  expectSameDisplacements(big, plain);
+}
+
 TEST(SolverRouteRun, LdltAndCombinedCases) {
   RouteRun ldlt, combined;
   run(ldlt, "solver_route/ldlt");

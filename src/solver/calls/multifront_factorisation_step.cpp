@@ -5,6 +5,7 @@
 #include "solver/calls/multifront_factorisation_step.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 
 #include "control/command_lookups.hpp"
@@ -85,7 +86,9 @@ void QFXM91(Int IELT, Int ISETYP, Int LEVEL, const Int* RED, const Int* SAVE, In
     K = 1000 + C;
   if (solm[2] < 1.0 && r.par(mparWord::NIF) < 1000) solm[2] = 1.0;
   if (M == 2 || M == 4) solm[3] = 2.0;
-  if (nearestInt(solm[9]) == 0) solm[9] = solverMemoryWords(8);
+  // The memory limit in words may pass the integer words' range (2^31 words are 16 GiB): it
+  // is a real until the solver takes it.
+  if (std::abs(solm[9]) < 0.5) solm[9] = solverMemoryWords(8);
   if (print > 3) PRRM30(solm.data(), 1, 14, "SOLM", 0);
   if (K > 1010)
     qfxm91Label = " QFY";

@@ -4,6 +4,7 @@
 #include "solver/calls/solver_preparation.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <string>
 
@@ -105,7 +106,9 @@ void QFXP80(Int IELT, Int ISETYP, Int LEVEL, std::array<Int, 4>& SIZES, Int& IER
   // Small superelements go to minimum degree; the stored card stays as given, so that the
   // rule applies to each superelement by its own size.
   if (nif < 1000) solm[2] = 1.0;
-  if (nearestInt(solm[9]) == 0) solm[9] = solverMemoryWords(neiga > 0 ? 4 : 8);
+  // The memory limit in words may pass the integer words' range (2^31 words are 16 GiB): it
+  // is a real until the solver takes it.
+  if (std::abs(solm[9]) < 0.5) solm[9] = solverMemoryWords(neiga > 0 ? 4 : 8);
   if (print >= 4) PRRM30(solm.data(), 1, 14, "SOLM", 0);
   prep.start();
   if (config <= 1000) {
