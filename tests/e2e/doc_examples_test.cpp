@@ -117,6 +117,16 @@ TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
          expectClose((*tip)[2], 2 * 1000 * unit, 1e-5, "tip DZ");
          expectClose((*tip)[1], 2 * 500 * unit, 1e-5, "tip DY");
        }},
+      {"ground-spring",
+       [](const Outcome& o) {
+         // K u = F with K = [[100, 50, 0], [50, 200, 0], [0, 0, 400]], F = (1, 0, 2): Cramer's
+         // rule on the 2 x 2 block (determinant 17500) and 2 / 400 in Z.
+         const auto u = displacementRow(o.lis, 1, 1);
+         ASSERT_TRUE(u.has_value());
+         expectClose((*u)[0], 200.0 / 17500, 1e-5, "DX");
+         expectClose((*u)[1], -50.0 / 17500, 1e-5, "DY");
+         expectClose((*u)[2], 2.0 / 400, 1e-5, "DZ");
+       }},
       {"two-level",
        [](const Outcome& o) {
          // Tip of the 4 m cantilever: PL^3/3EI = 600 * 64 / (3 * 2.0E6) = 6.40000E-03.
