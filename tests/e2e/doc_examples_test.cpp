@@ -127,6 +127,15 @@ TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
          expectClose((*u)[1], -50.0 / 17500, 1e-5, "DY");
          expectClose((*u)[2], 2.0 / 400, 1e-5, "DZ");
        }},
+      {"load-file",
+       [](const Outcome& o) {
+         // Load case 3 of L1.FEM, 2000 N at the tip: PL^3/3EI; case 1 of the T-file still 1000 N.
+         const double unit = 8 / (3 * 2.1e11 * 8.3333333e-6);
+         const auto third = displacementRow(o.lis, 3, 3), first = displacementRow(o.lis, 3, 1);
+         ASSERT_TRUE(third.has_value() && first.has_value());
+         expectClose((*third)[2], 2000 * unit, 1e-5, "tip DZ of case 3");
+         expectClose((*first)[2], 1000 * unit, 1e-5, "tip DZ of case 1");
+       }},
       {"two-level",
        [](const Outcome& o) {
          // Tip of the 4 m cantilever: PL^3/3EI = 600 * 64 / (3 * 2.0E6) = 6.40000E-03.
