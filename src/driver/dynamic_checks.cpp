@@ -299,8 +299,8 @@ void runChecks(Findings& s, Int& dachFlag) {
       const Record h = lookUp("HIST", idtilo);
       if (!h.found)
         s.flag(12, idtilo);
-      else
-        tiloRecord(nearestInt(h.par));
+      else  // a HIST instance is read whole: its value 2 names the TILO list
+        tiloRecord(nearestInt(h.length >= 2 ? h.values[1] : 0.0));
     } else if ((iopt == 2 || iopt == 12) && idtilo > 0) {
       const Record t = tiloRecord(idtilo);
       if (t.found && idlcom > 0 && nlcom >= 0 && t.length != nlcom) {

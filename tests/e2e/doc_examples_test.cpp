@@ -93,6 +93,13 @@ TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
   // Clamped beam of 8.2 and 8.3: f1 = (b1 L)^2 / (2 pi L^2) sqrt(EI / rho A), b1 L = 1.8751041.
   const double clampedF1 = std::pow(1.8751041, 2) / (2 * kPi * 9.0) * std::sqrt(2.0e6 / (7850 * 1.0e-2));
   const auto hertz = [](double lambda) { return std::sqrt(lambda) / (2 * kPi); };
+  // The mass on a spring of 100 N/m under a step force F, trapezoidal rule with step 0.01 s:
+  // x_n = F/100 (1 - cos n phi), tan(phi / 2) = 0.05, at n = 25 (0.25 s), as printed.
+  const auto stepResponse = [](double force) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.5E", force / 100 * (1 - std::cos(25 * 2 * std::atan(0.05))));
+    return std::string(text);
+  };
   const std::map<std::string, std::function<void(const Outcome&)>> checks = {
       {"cantilever",
        [](const Outcome& o) {
@@ -100,6 +107,34 @@ TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
          const auto tip = displacementRow(o.lis, 3, 1);
          ASSERT_TRUE(tip.has_value());
          expectClose((*tip)[2], 1000 * 8 / (3 * 2.1e11 * 8.3333333e-6), 1e-5, "tip DZ");
+       }},
+      {"combination",
+       [](const Outcome& o) {
+         // Twice (1000 N in Z + 500 N in Y) at the tip: 2 PL^3/3EI in each direction.
+         const auto tip = displacementRow(o.lis, 3, 1);
+         ASSERT_TRUE(tip.has_value());
+         const double unit = 8 / (3 * 2.1e11 * 8.3333333e-6);
+         expectClose((*tip)[2], 2 * 1000 * unit, 1e-5, "tip DZ");
+         expectClose((*tip)[1], 2 * 500 * unit, 1e-5, "tip DY");
+       }},
+      {"ground-spring",
+       [](const Outcome& o) {
+         // K u = F with K = [[100, 50, 0], [50, 200, 0], [0, 0, 400]], F = (1, 0, 2): Cramer's
+         // rule on the 2 x 2 block (determinant 17500) and 2 / 400 in Z.
+         const auto u = displacementRow(o.lis, 1, 1);
+         ASSERT_TRUE(u.has_value());
+         expectClose((*u)[0], 200.0 / 17500, 1e-5, "DX");
+         expectClose((*u)[1], -50.0 / 17500, 1e-5, "DY");
+         expectClose((*u)[2], 2.0 / 400, 1e-5, "DZ");
+       }},
+      {"load-file",
+       [](const Outcome& o) {
+         // Load case 3 of L1.FEM, 2000 N at the tip: PL^3/3EI; case 1 of the T-file still 1000 N.
+         const double unit = 8 / (3 * 2.1e11 * 8.3333333e-6);
+         const auto third = displacementRow(o.lis, 3, 3), first = displacementRow(o.lis, 3, 1);
+         ASSERT_TRUE(third.has_value() && first.has_value());
+         expectClose((*third)[2], 2000 * unit, 1e-5, "tip DZ of case 3");
+         expectClose((*first)[2], 1000 * unit, 1e-5, "tip DZ of case 1");
        }},
       {"two-level",
        [](const Outcome& o) {
@@ -154,12 +189,16 @@ TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
          EXPECT_TRUE(anyLineContains(o.lis, "I                 2  I -7.93214D-04 I"));
        }},
       {"transient",
-       [](const Outcome& o) {
-         // Trapezoidal rule: x_n = 0.01 (1 - cos n phi), tan(phi / 2) = 0.05, n = 25.
-         const double x = 0.01 * (1 - std::cos(25 * 2 * std::atan(0.05)));
-         char text[16];
-         std::snprintf(text, sizeof text, "%.5E", x);
-         EXPECT_TRUE(anyLineContains(o.lis, std::string("TIME     0.250    ") + text)) << text;
+       [&](const Outcome& o) {
+         const std::string x = stepResponse(1.0);
+         EXPECT_TRUE(anyLineContains(o.lis, "TIME     0.250    " + x)) << x;
+       }},
+      {"transient-history",
+       [&](const Outcome& o) {
+         // Twice the step above: SCAL factor 2 times the HIST table 1, 1.
+         const std::string x = stepResponse(2.0);
+         EXPECT_TRUE(anyLineContains(o.lis, "TIME     0.250    " + x)) << x;
+         EXPECT_TRUE(anyLineContains(o.lis, "I      0.250  I   " + x)) << x;
        }},
       {"restart",
        [](const Outcome& o) {
