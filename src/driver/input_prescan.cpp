@@ -224,7 +224,10 @@ Int restartSplitPool(const std::string& inputName, Int count, std::span<const In
     return -7;
   }
   const std::vector<Int> kept = poolTypes();
-  if (kept != present) {
+  // A run that asks for the pool of a changed hierarchy (ITOP with CMAS 1) gets it from the
+  // adaptation: its types may differ from the file's.
+  const bool rebuild = poolRebuildAsked(kHeldCards, cardStore.cards);
+  if (kept != present && !rebuild) {
     setUpLine(" *** ERROR: THE ADMINISTRATION FILE " + path + " BELONGS TO ANOTHER MODEL");
     setUpLine("     TYPES OF THE FILE :" + typeList(kept));
     setUpLine("     TYPES OF THE MODEL:" + typeList(present));
@@ -232,8 +235,12 @@ Int restartSplitPool(const std::string& inputName, Int count, std::span<const In
     step = -1;
     return -7;
   }
+  // The adaptation may rewrite the file (a rebuilt pool's tasks reported again): the file as
+  // read is kept as the before-image until the adapted pool is written whole.
+  keepPoolBeforeImage();
   NFEM85(inputName, kHeldCards, cardStore.cards, count, tops, e);
   if (e != 0) {
+    restoreInterruptedPoolChange();
     setUpLine("     RESTART INHIBITED");
     step = -1;
     return -7;
@@ -287,12 +294,12 @@ void POOL85(Int& STATUS) {
     SPLT00("PUT", "", value);
   }
   const Int frest = namedInteger("PARCOM+FREST");
+  const bool restart = frest % 10 == 1;
   bool scanOnly = IPAR != 1 && IPAR != 4;
   if (scanFlag != 0) {
     flag = -2;
     failingStep = scanFlag;
   } else if (!scanOnly) {
-    const bool restart = frest % 10 == 1;
     flag = restart ? restartSplitPool(inputName, count, tops, failingStep)
                    : freshSplitPool(inputName, count, tops, failingStep);
     if (flag == 0) {
@@ -305,13 +312,16 @@ void POOL85(Int& STATUS) {
       ExclusiveFileLock lock;
       lock.lock(administrationFilePath());
       // A before-image left by an earlier run's killed process belongs to that run's pool
-      // (a restart has taken it back above): this run's pool starts without one.
-      std::remove(poolBeforeImagePath().c_str());
+      // (a restart has taken it back above): this run's pool starts without one. A restart's
+      // own (the file as it was read) stays until the adapted pool is written whole.
+      if (!restart) std::remove(poolBeforeImagePath().c_str());
       Int e = 0;
       SAVS85("DUMP", e);
       if (e != 0) {
         flag = -5;
         failingStep = e;
+      } else {
+        std::remove(poolBeforeImagePath().c_str());
       }
     }
     if (flag == 0) {

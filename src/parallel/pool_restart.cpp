@@ -16,6 +16,7 @@
 #include "parallel/named_variables.hpp"
 #include "parallel/hierarchy_tree.hpp"
 #include "parallel/pool_creation.hpp"
+#include "parallel/reduction_exchange.hpp"
 #include "parallel/task_pool.hpp"
 #include "platform/units.hpp"
 #include "shell/file_opening.hpp"
@@ -192,16 +193,12 @@ void CNAM09(Int N, Int M, Int I, Int NF, std::span<Int> LIST, bool& EXISTS) {
   }
 }
 
-void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, Int NLIST,
-            std::span<const Int> LIST, Int& IERR) {
-  IERR = 0;
-  const int unit = static_cast<int>(namedInteger("PARCOM+IUPRINT"));
-  const Int iprint = namedInteger("PARCOM+IPRINT");
-  auto failure = [&](Int status) {
-    IERR = status;
-    writeLine(unit, " *** ERROR FROM NFEM85 , IERR=" + intField(status, 12));
-  };
-  // Step 1: the commands of the run.
+namespace {
+
+// The commands of cards CARDS(1..NCARD) up to the first card starting "Z"; a CMAS value 1 is
+// turned into "   0." where REPLACE. Gives -2 (in STATUS) at a 101st RIGD.
+RestartCommands restartCommands(Int NCARD, std::span<std::string> CARDS, bool replace, Int& status) {
+  status = 0;
   RestartCommands run;
   Int idty = 0;
   const Int ncard = std::min<Int>(NCARD, Int(CARDS.size()));
@@ -213,7 +210,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     Int4 st = 0;
     if (name == "CMAS") {
       run.cmas = static_cast<Int>(TXTREA(std::string_view(card).substr(30, 5), st));
-      if (run.cmas == 1) card.replace(30, 5, "   0.");
+      if (run.cmas == 1 && replace) card.replace(30, 5, "   0.");
     } else if (name == "ITOP") {
       run.itop = true;
     } else if (name == "RETR") {
@@ -223,17 +220,129 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     } else if (name == "IDTY") {
       idty = TXTINT(std::string_view(card).substr(5, 5), st);
     } else if (name == "RIGD") {
-      if (Int(run.rigd.size()) == kRigdTypes) return failure(-2);
+      if (Int(run.rigd.size()) == kRigdTypes) {
+        status = -2;
+        return run;
+      }
       run.rigd.push_back(idty);
     }
   }
+  return run;
+}
+
+// The rebuild of NTOP85; CHANGED tells whether the pool was replaced by the new one.
+void rebuildPool(std::string_view PREFIX, Int C, Int NLIST, std::span<const Int> LIST, bool& changed, Int& IERR) {
+  IERR = 0;
+  changed = false;
+  if (C != 1) return;
+  const int unit = static_cast<int>(namedInteger("PARCOM+IUPRINT"));
+  auto failure = [&](Int status) {
+    IERR = status;
+    writeLine(unit, " *** ERROR FROM NTOP85 , IERR=" + intField(status, 12));
+  };
+  // Step 1: the old pool's task records and the first free running number.
+  const Record head = record(1);
+  const Int b = head[kHeadIpsel - 1], c = head[kHeadIphis - 1], d = head[kHeadNrec - 1];
+  if (b < 1 || c < b || c - 1 > kPoolRecords || d < c || d >= kPoolRecords) return failure(-2);
+  Int S = 1;
+  for (Int r = b; r < c; ++r) S = std::max(S, 1 + shpool.word(r, 4) + 2 * shpool.word(r, 23) + 1);
+  // Step 2: the pool of the present hierarchy, behind the old one.
+  Int e = 0;
+  SCED85(PREFIX, d + 1, S, NLIST, LIST, e);
+  if (e != 0) return failure(-2);
+  const Record image = record(d + 1);
+  const Int nb = d + image[kHeadIpsel - 1], nc = d + image[kHeadIphis - 1], last = d + image[kHeadNrec - 1];
+  if (image[kHeadIpsel - 1] < 3 || nc < nb || last < nc || last > kPoolRecords) return failure(-2);
+  // Step 3: changed when the count of task records or a type differs, or a type's input
+  // interface file is there (it was generated again).
+  changed = nc - nb != c - b;
+  std::unordered_set<Int> generated;
+  for (Int k = 0; k < nc - nb; ++k) {
+    const Int type = shpool.word(nb + k, 2);
+    if (b + k < c && shpool.word(b + k, 2) != type) changed = true;
+    if (shpool.word(nb + k, 1) != 0) continue;
+    bool exists = false;
+    INQFIL("", PREFIX, "T" + std::to_string(type), ".FEM", exists);
+    if (exists) {
+      changed = true;
+      generated.insert(type);
+    }
+  }
+  // Step 4: an unchanged pool stays; the new image behind it is not referenced.
+  if (!changed) return;
+  // Step 5: a type not generated again keeps what its reduced task of the old pool holds.
+  for (Int r = nb; r < nc; ++r) {
+    if (generated.count(shpool.word(r, 2)) != 0) continue;
+    for (Int o = b; o < c; ++o) {
+      if (shpool.word(o, 1) <= 0 || shpool.word(o, 2) != shpool.word(r, 2)) continue;
+      for (const Int k : {1, 4, 7, 8, 9, 10, 11}) shpool.word(r, k) = shpool.word(o, k);
+    }
+  }
+  // Step 6: the new image replaces the pool: its header records to records 1 and 2, its task
+  // records and everything behind them to records 3 on; what lay behind is cleared.
+  Int* const words = shpool.words.data();
+  std::copy(words + d * kPoolWords, words + (d + 2) * kPoolWords, words);
+  std::copy(words + (d + 2) * kPoolWords, words + last * kPoolWords, words + 2 * kPoolWords);
+  std::fill(words + (last - d) * kPoolWords, words + last * kPoolWords, Int(0));
+  // Step 7: the reduced tasks are reported again, so that their parents count them.
+  const Record now = record(1);
+  for (Int r = now[kHeadIpsel - 1]; r < now[kHeadIphis - 1]; ++r) {
+    if (shpool.word(r, 1) != 2) continue;
+    UPPD85(2, shpool.word(r, 2), e);
+    if (e < 0) return failure(-3);
+  }
+}
+
+// Steps 2 on of NFEM85 for the commands RUN; REBUILT when the pool was rebuilt by NTOP85 and
+// is adapted again (its retracking state was set on the old pool).
+void adaptPool(std::string_view PREFIX, const RestartCommands& run, Int NLIST, std::span<const Int> LIST,
+               bool rebuilt, Int& IERR);
+
+}  // namespace
+
+bool poolRebuildAsked(Int NCARD, std::span<const std::string> CARDS) {
+  std::vector<std::string> cards(CARDS.begin(), CARDS.begin() + std::clamp<Int>(NCARD, 0, Int(CARDS.size())));
+  Int status = 0;
+  const RestartCommands run = restartCommands(Int(cards.size()), cards, false, status);
+  return run.itop && run.cmas == 1;
+}
+
+void NTOP85(std::string_view PREFIX, Int C, Int NLIST, std::span<const Int> LIST, Int& IERR) {
+  bool changed = false;
+  rebuildPool(PREFIX, C, NLIST, LIST, changed, IERR);
+}
+
+void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, Int NLIST,
+            std::span<const Int> LIST, Int& IERR) {
+  IERR = 0;
+  Int status = 0;
+  const RestartCommands run = restartCommands(NCARD, CARDS, true, status);
+  if (status != 0) {
+    IERR = status;
+    writeLine(static_cast<int>(namedInteger("PARCOM+IUPRINT")), " *** ERROR FROM NFEM85 , IERR=" + intField(status, 12));
+    return;
+  }
+  adaptPool(PREFIX, run, NLIST, LIST, false, IERR);
+}
+
+namespace {
+
+void adaptPool(std::string_view PREFIX, const RestartCommands& run, Int NLIST, std::span<const Int> LIST,
+               bool rebuilt, Int& IERR) {
+  IERR = 0;
+  const int unit = static_cast<int>(namedInteger("PARCOM+IUPRINT"));
+  const Int iprint = namedInteger("PARCOM+IPRINT");
+  auto failure = [&](Int status) {
+    IERR = status;
+    writeLine(unit, " *** ERROR FROM NFEM85 , IERR=" + intField(status, 12));
+  };
   // Steps 2 and 3: the retracking section.
   Record head = record(1);
   if (run.rtyp) {
     head[kHeadIpre - 1] = head[kHeadIprs - 1] - 1;
     store(1, head);
   }
-  if (head[kHeadIprs - 1] > head[kHeadIpre - 1] && run.retr) putNamedInteger("PARCOM+STATE", 3);
+  if (!rebuilt && head[kHeadIprs - 1] > head[kHeadIpre - 1] && run.retr) putNamedInteger("PARCOM+STATE", 3);
   const Int ipsel = head[kHeadIpsel - 1], iphis = head[kHeadIphis - 1];
   // The task records ipsel .. iphis - 1 that lie in the pool.
   const Int firstTask = ipsel;
@@ -334,13 +443,24 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     if (count > kClosureRoom) runType.fill(RunType{});
     return false;
   };
-  // Step 6: the rebuild of the pool for a changed hierarchy is not available.
+  // Step 6: a changed hierarchy gets its new pool (NTOP85), which is then adapted from the
+  // start as the pool of this run; the types generated again are reduced again.
   bool closed = false, walkedAgain = false;
   if (run.cmas > 0) {
-    if (run.itop && run.cmas == 1) {
-      writeLine(unit, " *** ERROR FROM NTOP85 , IERR=" + intField(-2, 12));
-      writeLine(unit, "     The pool of a changed hierarchy (ITOP with CMAS 1) cannot be rebuilt.");
-      return failure(-1);
+    if (run.itop) {
+      if (iprint > 0) {
+        DUMP85("POOL", 1, "DUMP of POOL before NTOP85");
+        DUMP85("POOL", 2, "DUMP of POOL before NTOP85");
+      }
+      bool changed = false;
+      Int e = 0;
+      rebuildPool(PREFIX, run.cmas, NLIST, LIST, changed, e);
+      if (e != 0) return failure(-1);
+      if (changed) {
+        RestartCommands again = run;
+        again.itop = false;
+        return adaptPool(PREFIX, again, NLIST, LIST, true, IERR);
+      }
     }
     head = record(1);
     head[kHeadIpre - 1] = head[kHeadIprs - 1] - 1;
@@ -459,5 +579,7 @@ void NFEM85(std::string_view PREFIX, Int NCARD, std::span<std::string> CARDS, In
     store(r, w);
   }
 }
+
+}  // namespace
 
 }  // namespace pelmox

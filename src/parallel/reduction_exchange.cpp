@@ -105,10 +105,9 @@ bool writeWholeFile(const std::string& path, const std::string& bytes) {
   return ok;
 }
 
-// Keeps the administration file as it is now in its before-image, so that a change written
-// only in part (its process killed while it rewrites the file) can be taken back whole. The
-// image is written under another name and renamed, so it is there complete or not at all.
-bool keepBeforeImage() {
+}  // namespace
+
+bool keepPoolBeforeImage() {
   std::string bytes;
   const std::string path = administrationFilePath(), image = poolBeforeImagePath();
   if (!readWholeFile(path, bytes)) return false;
@@ -116,6 +115,8 @@ bool keepBeforeImage() {
   if (!writeWholeFile(partial, bytes)) return false;
   return std::rename(partial.c_str(), image.c_str()) == 0;
 }
+
+namespace {
 
 // Runs BODY on the pool as the administration file holds it, under the file's exclusive lock;
 // BODY rewrites the file when it changes the pool. A change that a killed process left
@@ -160,7 +161,7 @@ Int exclusivePool(Body body) {
   reloadPool(e);
   if (e != 0) return e;
   // A before-image that cannot be kept leaves the change as it would be without one.
-  const bool kept = keepBeforeImage();
+  const bool kept = keepPoolBeforeImage();
   const Int status = body();
   if (poolChangeTests.afterWrite) poolChangeTests.afterWrite();
   if (kept) std::remove(poolBeforeImagePath().c_str());

@@ -103,6 +103,11 @@ Int sharedPoolChange(const std::function<Int()>& body);
 // change in progress; it exists outside a change only when a process was ended while it
 // rewrote the file.
 std::string poolBeforeImagePath();
+// Keeps the administration file as it is now in its before-image, so that a change written
+// only in part (its process killed while it rewrites the file) can be taken back whole. The
+// image is written under another name and renamed, so it is there complete or not at all.
+// False when it could not be kept.
+bool keepPoolBeforeImage();
 // Takes back a change that a process ended while it rewrote the administration file: the file
 // gets its before-image back, which then goes. Called under the file's lock (or by a restart,
 // when no process of the run is left). True when a change was taken back.

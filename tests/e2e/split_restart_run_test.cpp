@@ -349,6 +349,73 @@ TEST(SplitRetrackRun, OtherProcessesEndInOrderWhenTheFirstIsKilledDuringTheRetra
   expectPlainResultsFiles(*run, plain.folder, "restart after the first process was killed", kRetrackRecords);
 }
 
+// Text TEXT with the line that starts with FROM made to start with TO.
+std::string replacedLine(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find("\n" + from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at + 1, from.size(), to);
+  return text;
+}
+
+// The split_frame model changed in RUN: its fourth beam is type 6 (the input interface file of
+// type 4 with its own type number) in place of type 4, in the top's elements, hierarchy and
+// statistics; the input interface file of type 4 stays as it was.
+void sixInPlaceOfFour(const RunFolder& run) {
+  RunFolder model;
+  model.copyModel("split_frame");
+  run.write("T6.FEM", replacedLine("\n" + model.text("T4.FEM"), "IDENT     1.00000000E+00  4.00000000E+00",
+                                   "IDENT     1.00000000E+00  6.00000000E+00")
+                          .substr(1));
+  std::string top = model.text("T5.FEM");
+  top = replacedLine(top, "GELMNT2   4.00000000E+00  0.00000000E+00  4.00000000E+00",
+                     "GELMNT2   4.00000000E+00  0.00000000E+00  6.00000000E+00");
+  top = replacedLine(top, "HIERARCH  8.00000000E+00  5.00000000E+00  4.00000000E+00",
+                     "HIERARCH  8.00000000E+00  5.00000000E+00  6.00000000E+00");
+  top = replacedLine(top, "HSUPSTAT  6.00000000E+00  4.00000000E+00", "HSUPSTAT  6.00000000E+00  6.00000000E+00");
+  run.write("T5.FEM", top);
+}
+
+// A split run restarted with ITOP and a CMAS value 6 of 1 after its hierarchy changed (type 6
+// in place of type 4; input interface files given again only for the new type and the top)
+// gets the pool of the new hierarchy: the beams it had reduced keep their reductions, only type
+// 6 and the top are reduced, and its results are those of the plain one-process run of the
+// changed model. The types of the pool as the administration file holds it are the new
+// hierarchy's, and the file's before-image is gone.
+TEST(SplitRetrackRun, RestartOfAChangedHierarchyReducesOnlyWhatChangedWithThePlainRunsResults) {
+  ModelRun plain;
+  plain.folder.copyModel("split_frame");
+  sixInPlaceOfFour(plain.folder);
+  plain.result = runPelmox(plain.folder, {}, {}, 120);
+  ASSERT_EQ(plain.result.status, 0) << "the plain run of the changed model";
+  RunFolder run;
+  splitModel(run, false, 2);
+  ASSERT_EQ(runPelmox(run, {}, {}, 120).status, 0) << "the split run of the first hierarchy";
+  for (int type = 1; type <= 5; ++type) ASSERT_EQ(reductions(run, type), 1) << "type " << type;
+  sixInPlaceOfFour(run);
+  for (const char* unchanged : {"T1.FEM", "T2.FEM", "T3.FEM"}) std::filesystem::remove(run.path() / unchanged);
+  splitModel(run, true, 2);
+  std::string deck = run.text("PELMOX.INP");
+  const std::size_t rest = deck.find("REST    0        1.\n");
+  ASSERT_NE(rest, std::string::npos);
+  // Value 6 of CMAS, columns 31-35.
+  deck.insert(rest, "CMAS" + std::string(26, ' ') + "   1.\n");
+  run.write("PELMOX.INP", deck);
+  const RunResult r = runPelmox(run, {}, {}, 120);
+  ASSERT_EQ(r.status, 0) << "the restart with the changed hierarchy completes";
+  expectOrderlyEnd(run, r, "restart of a changed hierarchy");
+  for (int type = 1; type <= 3; ++type) EXPECT_EQ(reductions(run, type), 1) << "type " << type << " is not reduced again";
+  EXPECT_EQ(reductions(run, 6), 1) << "the new type is reduced";
+  EXPECT_EQ(reductions(run, 5), 2) << "the top, whose hierarchy changed, is reduced again";
+  EXPECT_EQ(reductions(run, 4), 1) << "the type that left the hierarchy is not reduced";
+  const std::string adm = run.text("A5.ADM");
+  std::vector<std::int64_t> types;
+  for (std::int64_t r2 = admWord(adm, 2, 3); r2 >= 3 && r2 < admWord(adm, 2, 4); ++r2) types.push_back(admWord(adm, r2, 2));
+  EXPECT_EQ(types, (std::vector<std::int64_t>{1, 2, 3, 6, 5})) << "the pool's tasks are the new hierarchy's";
+  EXPECT_FALSE(run.has("A5.ADM.OLD")) << "the before-image goes once the pool is written";
+  expectSameResultRecords(run, plain.folder, {"R1H2.ZUU", "R2H3.ZUU", "R3H4.ZUU", "R6H5.ZUU", "R5.ZUU"},
+                          "restart of a changed hierarchy");
+}
+
 TEST(SplitRetrackRun, RestartWithoutTheRunsAdministrationFileOrWithAnotherModelsIsRefused) {
   {
     RunFolder run;

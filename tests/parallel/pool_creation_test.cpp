@@ -4,6 +4,7 @@
 // closure SUBL85.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <fstream>
@@ -12,6 +13,7 @@
 
 #include "common/split_pool_fixture.hpp"
 #include "parallel/pool_creation.hpp"
+#include "parallel/pool_restart.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -134,6 +136,61 @@ TEST_F(PoolCreation, SharedTypeGetsOneTaskWithAParentListAndTheRunsListLeavesOth
   SUBL85(1, three, ncap, out, e);
   EXPECT_EQ(e, -71);
   EXPECT_EQ(out[0], -1) << "nothing written";
+}
+
+// The rebuild of a restarted pool for a changed hierarchy (NTOP85): top 5 held types 1, 2 and
+// 3, of which 1 and 2 were reduced; now it holds 1, 6 and 3. Only the top's input interface
+// file is there (the leaves were not generated again). The new pool takes the old one's place:
+// type 1 keeps its reduction (state, running number, data set, process, directory), type 2 is
+// gone, type 6 is new with a running number above every old one, and the top is to be reduced.
+TEST_F(PoolCreation, RebuildOfAChangedHierarchyKeepsTheReductionsOfTheTypesNotGeneratedAgain) {
+  auto top = [&](std::vector<int> leaves) {
+    std::string body = record("IDENT", {2, 5, 1, 0}, false) + hierarch(1, 5, 2, 0, 0, {2, 3, 4});
+    for (int k = 0; k < 3; ++k) body += hierarch(k + 2, leaves[std::size_t(k)], 1, 0, 1, {});
+    for (int type : {5, leaves[0], leaves[1], leaves[2]}) body += record("HSUPSTAT", {double(type), 1000, 200, 60, 4});
+    writeTop("T5.FEM", body);
+  };
+  putNamedInteger("PARCOM+DDSTOP", 5);
+  top({1, 2, 3});
+  const std::array<Int, 1> list{5};
+  Int e = 9;
+  SCED85("", 1, 1, 1, list, e);
+  ASSERT_EQ(e, 0);
+  ASSERT_EQ(rec(1)[kHeadIphis - 1], 7) << "types 1, 2, 3, 5 in records 3 to 6";
+  const Int oldEnd = rec(1)[kHeadNrec - 1];
+  Int highest = 0;
+  for (Int r = 3; r <= 6; ++r) highest = std::max(highest, rec(r)[3]);
+  for (Int r : {3, 4}) {  // types 1 and 2 reduced by process 1 of node 2 into directory 3
+    auto w = rec(r);
+    w[0] = 2;
+    w[6] = 40 + r;
+    w[7] = 2;
+    w[8] = 1;
+    w[9] = 3;
+    w[10] = 2;
+    WRPO01("W", r, 1, w.data());
+  }
+  const auto reducedOne = rec(3);
+  top({1, 6, 3});
+  NTOP85("", 1, 1, list, e);
+  ASSERT_EQ(e, 0);
+  const auto h = rec(1);
+  EXPECT_EQ(h[kHeadIpsel - 1], 3);
+  EXPECT_EQ(h[kHeadIphis - 1], 7);
+  EXPECT_EQ(h[kHeadNrec - 1], oldEnd) << "the new pool of as many records, from record 1";
+  std::vector<Int> types;
+  for (Int r = 3; r <= 6; ++r) types.push_back(rec(r)[1]);
+  EXPECT_EQ(types, (std::vector<Int>{1, 6, 3, 5}));
+  const auto one = rec(3);
+  for (const int k : {1, 4, 7, 8, 9, 10, 11}) EXPECT_EQ(one[k - 1], reducedOne[k - 1]) << "type 1, word " << k;
+  EXPECT_EQ(rec(4)[0], 0) << "type 6 is to be reduced";
+  EXPECT_GT(rec(4)[3], highest) << "type 6's running number follows every old one";
+  EXPECT_EQ(rec(5)[0], 0) << "type 3 was not reduced";
+  EXPECT_EQ(rec(6)[0], 0) << "the top, generated again, is to be reduced";
+  EXPECT_EQ(rec(rec(6)[21])[0], 1) << "the top's subelement list as the new pool holds it";
+  EXPECT_EQ(rec(rec(6)[21])[1], 6);
+  for (Int r = oldEnd + 1; r <= 2 * oldEnd; ++r)
+    for (Int w : rec(r)) ASSERT_EQ(w, 0) << "the new pool's image behind the pool is cleared: record " << r;
 }
 
 TEST_F(PoolCreation, TypeTableOfTheTopFileAndItsRefusals) {

@@ -133,7 +133,8 @@ TEST_F(PoolRestart, CommandsOfTheRestartedRunSteerTheAdaptation) {
   } cases[] = {
       {"RIGD reduces the named type again", {"IDTY     1", "RIGD"}, 0, 0},
       {"a CMAS value other than 1 without ITOP is taken", {"CMAS                               2."}, 0, 2},
-      {"ITOP with CMAS 1 cannot rebuild the pool", {"ITOP", "CMAS                              1."}, -1, 2},
+      {"ITOP with CMAS 1 cannot rebuild the pool without the top's input interface file",
+       {"ITOP", "CMAS                              1."}, -1, 2},
   };
   for (const Case& c : cases) {
     layOutPool(kTwoLeaves, 2, 1);
@@ -146,6 +147,7 @@ TEST_F(PoolRestart, CommandsOfTheRestartedRunSteerTheAdaptation) {
     EXPECT_EQ(state(1), c.leaf1) << c.what;
   }
   EXPECT_TRUE(has(7, " *** ERROR FROM NFEM85 , IERR=")) << "the refusal is reported";
+  EXPECT_TRUE(has(7, " *** ERROR FROM NTOP85 , IERR=")) << "the failed rebuild is reported";
   auto deck = cards({"CMAS                              1."});
   adapt(deck);
   EXPECT_EQ(deck[0].substr(30, 5), "   0.") << "CMAS 1 is read as 0 by the later command reading";
