@@ -635,8 +635,9 @@ namespace {
 namespace {
 
 // IBTS02 once its checks have passed (the pool laid out, INDX a control block in it, A0 not
-// negative): the block reads and writes, which make those checks on entry, look up through it
-// directly. NAMED_TRIED tells that frameNamedFor has already answered 0 for the block.
+// negative). The block reads and writes look up through IBTS02; only the in-frame way
+// (frameOfWords), which makes the same checks and asks frameNamedFor in line first, goes on
+// here with NAMED_TRIED, which tells that frameNamedFor has already answered 0 for the block.
 [[gnu::noinline]] Int lookUpBlock(Int INDX, Int A0, Int& NW, bool namedTried) {
   const Int nwr = nwrOf();
   const Int off = blockOffset(A0, nwr);
@@ -1275,7 +1276,7 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
 
   while (r > 0) {
     Int n = r;
-    const Int f = lookUpBlock(INDX, a, n, false);
+    const Int f = IBTS02(INDX, a, n);
     if (safe.IERR() < 0) {
       errorBlockIBRD02(-6, INDX, NW, ip0);
       return -6;
@@ -1321,7 +1322,7 @@ Int IBRD02(Int INDX, Int NW, void* ARR, Int& IP) {
         Int aa = a, pp = p, rr = f != 0 ? d : 0;
         while (rr > 0) {
           Int nn = rr;
-          Int g = lookUpBlock(INDX, aa, nn, false);
+          Int g = IBTS02(INDX, aa, nn);
           if (g == 0) break;
           if (g < 0) {
             g = -g;
@@ -1455,7 +1456,7 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
     const Int off = blockOffset(a, nwr);
     const Int b = a - off;
     Int n = r + off;
-    Int f = lookUpBlock(INDX, b, n, false);
+    Int f = IBTS02(INDX, b, n);
     if (safe.IERR() < 0) return fail(-6);
     if (f > 0) {
       copyIn(f);
@@ -1473,7 +1474,7 @@ Int IBWT02(Int INDX, Int NW, const void* ARR, Int& IP) {
       bool firstInFrame = false;
       for (;;) {
         Int nn = d + off;
-        const Int g = lookUpBlock(INDX, b, nn, false);
+        const Int g = IBTS02(INDX, b, nn);
         if (g == 0) break;
         if (g > 0) {
           firstInFrame = true;

@@ -491,9 +491,9 @@ bool nodeFreedomCounts(const ElementLoadCall& call, std::array<Int, 20>& counts)
   Int ieloa = 0, inacc = 0, ipmsac = 0, e = 0;
   Real buffer[1] = {0.0};
   Int kindCounts[4];  // LPRE80's record count of each kind of ITYPEV, -1 none
-  countElementLoads(call.ISE, call.NEDOF, call.NBSV, call.NLC, ip57, call.IPLOAD, call.IPLCOP,
-                    kinds.itypev, kinds.ntypev, buffer, ieloa, inacc, call.IFMDSR, call.IPMDSR, call.IPMSRE,
-                    ipmsac, kindCounts, e);
+  LPRE80(call.ISE, call.NEDOF, call.NBSV, call.NLC, ip57, call.IPLOAD, call.IPLCOP, kinds.itypev,
+         kinds.ntypev, buffer, ieloa, inacc, call.IFMDSR, call.IPMDSR, call.IPMSRE, ipmsac, e,
+         kindCounts);
   if (e < 0) [[unlikely]] return fail(-2);
   if (call.IPMDSR > 0) {
     scratch.areaWords = call.NEDOF * call.NLC + (call.IPMSRE > 0 ? call.NBSV * call.NLC : 0) +

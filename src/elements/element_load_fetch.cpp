@@ -571,16 +571,9 @@ void lpre80InputLines(const Lpre80Inputs& in) {
 
 }  // namespace
 
-void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
-            const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC, Int& IFMDSR,
-            Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int& IERR) {
-  countElementLoads(ISE, NEDOF, NBSV, NLC, IP57, IPLOAD, IPLCOP, ITYPEV, NTYPEV, BUFFER, IELOA,
-                    INACC, IFMDSR, IPMDSR, IPMSRE, IPMSAC, nullptr, IERR);
-}
-
-[[gnu::hot]] void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
-                       const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC,
-                       Int& IFMDSR, Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int* COUNTS, Int& IERR) {
+[[gnu::hot]] void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
+                         const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC,
+                         Int& IFMDSR, Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int& IERR, Int* COUNTS) {
   IELOA = INACC = IFMDSR = IPMDSR = IPMSRE = IPMSAC = 0;
   IERR = 0;
   const Int trace = safe.IPSW08();

@@ -19,15 +19,12 @@ namespace pelmox {
 // all four are 0. BUFFER is handed to FILI80. IERR 0, -1 data handling, -2 FILI80 failed.
 // Where it can, the cleared area is held in memory (holdZeroedMatrixDataArea) until a transfer
 // that passes its edge, or the caller's releaseHeldArea, writes it to the file.
+// With COUNTS (NTYPEV words) it also hands back the record count of each kind as its FILI80
+// call answered it, -1 where that call gave a warning or was not made (a failure before): the
+// element load drivers take their counts from there instead of asking FILI80 again.
 void LPRE80(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
             const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC, Int& IFMDSR,
-            Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int& IERR);
-// LPRE80 that also hands back, in COUNTS (NTYPEV words), the record count of each kind as its
-// FILI80 call answered it, -1 where that call gave a warning or was not made (a failure before).
-// The element load drivers take their counts from there instead of asking FILI80 again.
-void countElementLoads(Int ISE, Int NEDOF, Int NBSV, Int NLC, Int IP57, Int IPLOAD, Int IPLCOP,
-                       const Int* ITYPEV, Int NTYPEV, Real* BUFFER, Int& IELOA, Int& INACC,
-                       Int& IFMDSR, Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int* COUNTS, Int& IERR);
+            Int& IPMDSR, Int& IPMSRE, Int& IPMSAC, Int& IERR, Int* COUNTS = nullptr);
 
 // Records of kind IGROUP (43, 76, 45, 46 or 63) of element ISE: NLISE their number; with ILISE
 // >= 1 record ILISE into BUFFER (NOUT words) and the columns ILT1 (real part) and ILT2

@@ -31,8 +31,11 @@ void swapRows(Real* a, Int ld, Int ncol, Int r1, Int r2) {
   dswap_(&n, a + (r1 - 1), &inc, a + (r2 - 1), &inc);
 }
 
-// The factorisation behind TRIM12; IPVT receives the pivot sequence (MA >= 2).
-void croutFactor(Real* A, Int MA, Real TOL, Int& IERR, Int* IPVT) {
+}  // namespace
+
+// SOLV12 and INVM12 factorise through this routine too; IPVT receives the pivot sequence
+// (MA >= 2).
+void TRIM12(Real* A, Int MA, Real TOL, Int& IERR, Int* IPVT) {
   if (safe.IPSW01() > 0) writeIW("(/,/,/,' ENTERING TRIM12 :   MA =',I4)", {MA});
   constexpr std::string_view errorLine = "(/,/,/,' *** ERROR RETURN FROM TRIM12 ***')";
   if (MA < 1 || MA > kCroutMaxOrder) {
@@ -119,6 +122,8 @@ void croutFactor(Real* A, Int MA, Real TOL, Int& IERR, Int* IPVT) {
   IERR = 0;
 }
 
+namespace {
+
 // Solves L U x = e-permuted in place for one vector X already permuted: forward with L, then
 // backward with the unit U.
 void solveFactored(Real* A, Int n, Real* x) {
@@ -131,13 +136,9 @@ void solveFactored(Real* A, Int n, Real* x) {
 
 }  // namespace
 
-void TRIM12(Real* A, Int MA, Real TOL, Int& IERR, Int* IPVT) {
-  croutFactor(A, MA, TOL, IERR, IPVT);
-}
-
 void TRIM12(Real* A, Int MA, Real TOL, Int& IERR) {
   std::array<Int, kCroutMaxOrder> pivots{};
-  croutFactor(A, MA, TOL, IERR, pivots.data());
+  TRIM12(A, MA, TOL, IERR, pivots.data());
 }
 
 void SOLV12(Real* A, Real* B, Int MA, Int NB, Real TOL, Int& IERR) {
@@ -151,7 +152,7 @@ void SOLV12(Real* A, Real* B, Int MA, Int NB, Real TOL, Int& IERR) {
     return;
   }
   std::array<Int, kCroutMaxOrder> pivots{};
-  croutFactor(A, MA, TOL, IERR, pivots.data());
+  TRIM12(A, MA, TOL, IERR, pivots.data());
   if (IERR < 0) {
     writeIW(errorLine);
     return;
@@ -170,7 +171,7 @@ void SOLV12(Real* A, Real* B, Int MA, Int NB, Real TOL, Int& IERR) {
 void INVM12(Real* A, Real* AINV, Int MA, Real TOL, Int& IERR) {
   if (safe.IPSW01() > 0) writeIW("(/,/,/,' ENTERING INVM12 :   MA =',I4)", {MA});
   std::array<Int, kCroutMaxOrder> pivots{};
-  croutFactor(A, MA, TOL, IERR, pivots.data());
+  TRIM12(A, MA, TOL, IERR, pivots.data());
   if (IERR < 0) {
     writeIW("(/,/,/,' *** ERROR RETURN FROM INVM12 ***')");
     return;

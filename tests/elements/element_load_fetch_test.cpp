@@ -553,14 +553,15 @@ TEST_F(ElementLoadFetch, PreCheckReservesAndClearsTheScratchArea) {
     bool gravity;
     Int ieloa, inacc, words;  // words reserved, NEDOF 12, NBSV 6, NLC 3
     bool strains, accelerations;
+    std::vector<Int> counts;  // records of each kind: element 2 has two line loads, one temperature
   };
   const Case cases[] = {
-      {"line loads only", 2, {46}, false, 1, 0, 36, false, false},
-      {"line and temperature", 2, {46, 63}, false, 1, 0, 54, true, false},
-      {"temperature and gravity", 2, {63}, true, 1, 1, 90, true, true},
-      {"gravity, element without records", 1, {46, 63}, true, 0, 1, 72, false, true},
-      {"nothing", 1, {46, 63}, false, 0, 0, 0, false, false},
-      {"volume loads only asked, none there", 2, {45}, false, 0, 0, 0, false, false},
+      {"line loads only", 2, {46}, false, 1, 0, 36, false, false, {2}},
+      {"line and temperature", 2, {46, 63}, false, 1, 0, 54, true, false, {2, 1}},
+      {"temperature and gravity", 2, {63}, true, 1, 1, 90, true, true, {1}},
+      {"gravity, element without records", 1, {46, 63}, true, 0, 1, 72, false, true, {0, 0}},
+      {"nothing", 1, {46, 63}, false, 0, 0, 0, false, false, {0, 0}},
+      {"volume loads only asked, none there", 2, {45}, false, 0, 0, 0, false, false, {0}},
   };
   for (const Case& c : cases) {
     words(57, kIp57 + 3 * 61 - 1, {c.gravity ? 5 : 0});
@@ -573,9 +574,13 @@ TEST_F(ElementLoadFetch, PreCheckReservesAndClearsTheScratchArea) {
     REMD03(1, dirty, 200);
     Int ieloa = -1, inacc = -1, ifm = -1, ipm = -1, ipr = -1, ipa = -1, ierr = -1;
     std::vector<Real> buffer(1);
+    // The counts the element load drivers take instead of asking FILI80 again.
+    std::vector<Int> counts(c.kinds.size(), -9);
     LPRE80(c.ise, 12, 6, 3, kIp57, kIpload, kIplcop, c.kinds.data(),
-           static_cast<Int>(c.kinds.size()), buffer.data(), ieloa, inacc, ifm, ipm, ipr, ipa, ierr);
+           static_cast<Int>(c.kinds.size()), buffer.data(), ieloa, inacc, ifm, ipm, ipr, ipa, ierr,
+           counts.data());
     ASSERT_EQ(ierr, 0) << c.name;
+    EXPECT_EQ(counts, c.counts) << c.name;
     EXPECT_EQ(ieloa, c.ieloa) << c.name;
     EXPECT_EQ(inacc, c.inacc) << c.name;
     if (c.words == 0) {
@@ -620,8 +625,9 @@ TEST_F(ElementLoadFetch, PreCheckLinesNameItsInputsAndOutputs) {
     const auto before = static_cast<std::ptrdiff_t>(iwLines().size());
     Int ieloa = -1, inacc = -1, ifm = -1, ipm = -1, ipr = -1, ipa = -1, ierr = -1;
     std::vector<Real> buffer(1);
+    std::vector<Int> counts(2, -9);
     LPRE80(2, 12, 6, 3, kIp57, kIpload, kIplcop, kinds.data(), 2, buffer.data(), ieloa, inacc, ifm, ipm, ipr,
-           ipa, ierr);
+           ipa, ierr, counts.data());
     safe.IPSW08() = 0;
     const std::vector<std::string> all = iwLines();
     const std::vector<std::string> lines(all.begin() + before, all.end());
@@ -636,6 +642,7 @@ TEST_F(ElementLoadFetch, PreCheckLinesNameItsInputsAndOutputs) {
     }
     if (c.refused) {
       EXPECT_EQ(ierr, -2) << c.name;
+      EXPECT_EQ(counts, (std::vector<Int>{-1, -1})) << c.name << ": no count from the failed kind on";
       EXPECT_EQ(at(" LEAVING LPRE80"), n) << c.name;
       const auto e = at(" *** ERROR RETURN FROM LPRE80");
       ASSERT_LT(e + 3, n) << c.name;
