@@ -4,6 +4,7 @@
 // - the step load of 1 N from rest (x_s = 0.01): exactly x = x_s(1 − cos ωt); the trapezoidal
 //   rule with step H gives x_n = x_s(1 − cos nφ), tan(φ/2) = ωH/2, its velocity and
 //   acceleration keep ½v² + ½ω²(x − x_s)² = ½ω²x_s²;
+// - the step load from x₀ and v₀: x = x_s + (x₀ − x_s) cos ωt + (v₀/ω) sin ωt;
 // - free vibration from x₀ with ζ = 0.1 (MDAP α = 2, or MDAF 0.1):
 //   x = x₀e^(−ζωt)(cos ω_d t + ζ/√(1 − ζ²) sin ω_d t).
 #include <gtest/gtest.h>
@@ -182,6 +183,55 @@ TEST(TransientResponseRun, FirstOutputAtTheFirstLoadTimeHoldsTheInitialState) {
     EXPECT_EQ(v[2], "0.00000E+00");
     EXPECT_EQ(v[4], "-1.00000E+00");
   }
+}
+
+TEST(TransientResponseRun, StepLoadFromInitialDisplacementAndVelocity) {
+  // The step of 1 N (x_s = F/k = 0.01) from x₀, v₀: exactly
+  //   x = x_s + (x₀ − x_s) cos ωt + (v₀/ω) sin ωt,  v = −ω(x₀ − x_s) sin ωt + v₀ cos ωt,
+  // and a = F/m − ω²x. The trapezoidal rule turns (x − x_s, v/ω) by φ = 2·atan(ωH/2) a step,
+  // so the direct method with H = 0.01 gives the same formulas with ωt replaced by nφ; the
+  // modal method integrates the single mode exactly. Both to the print's six digits.
+  const std::string record =
+      "BNINCO    1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          2.00000000E+00  1.00000000E+00  1.00000000E-02  0.00000000E+00\n";
+  const std::string velocity =
+      "BNINCO    1.00000000E+00  2.00000000E+00  0.00000000E+00  0.00000000E+00\n"
+      "          2.00000000E+00  1.00000000E+00  1.00000000E-01  0.00000000E+00\n";
+  const struct {
+    const char* name;
+    std::string from, to;
+    double x0, v0;
+  } states[] = {
+      {"the model's displacement record, x0 = x_s: the mass stays", "", "", 0.01, 0.0},
+      {"a second record at the same node adds to the first", "IEND", record + "IEND", 0.02, 0.0},
+      {"the record made a velocity", record, velocity, 0.0, 0.1},
+      {"a velocity record beside the displacement record", "IEND", velocity + "IEND", 0.01, 0.1},
+  };
+  const struct {
+    const char* name;
+    std::string body;
+    double phase;  // angle turned per second
+  } methods[] = {
+      {"direct, trapezoidal", kDirect + "      0.01\n", 2.0 * std::atan(0.05) / 0.01},
+      {"modal, exact", kModal, 10.0},
+  };
+  for (const auto& s : states)
+    for (const auto& m : methods) {
+      SCOPED_TRACE(std::string(s.name) + ", " + m.name);
+      HistoryRun r;
+      run(r, input(m.body, "1", kStepLoad, kQuarters), s.from, s.to);
+      EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
+      const std::vector<std::string> v = node2Values(r.lis);
+      ASSERT_EQ(v.size(), 6u);
+      for (std::size_t k = 0; k < 2; ++k) {
+        const double a = m.phase * 0.25 * static_cast<double>(k + 1);
+        const double x = 0.01 + (s.x0 - 0.01) * std::cos(a) + s.v0 / 10.0 * std::sin(a);
+        const double vel = -10.0 * (s.x0 - 0.01) * std::sin(a) + s.v0 * std::cos(a);
+        EXPECT_NEAR(std::atof(v[k].c_str()), x, 6e-8) << k;
+        EXPECT_NEAR(std::atof(v[k + 2].c_str()), vel, 6e-7) << k;
+        EXPECT_NEAR(std::atof(v[k + 4].c_str()), 1.0 - 100.0 * x, 6e-6) << k;
+      }
+    }
 }
 
 TEST(TransientResponseRun, MassMissingOnAFreeFreedomEndsTheRun) {
