@@ -45,41 +45,22 @@ long processId() {
   return long(getpid());
 }
 
-namespace {
-
-// The command name of process PID (its /proc comm), "" when it cannot be read.
-std::string commandOf(const std::string& pid) {
-  std::FILE* f = std::fopen(("/proc/" + pid + "/comm").c_str(), "r");
-  if (f == nullptr) return "";
-  char buf[64] = {};
-  const bool read = std::fgets(buf, sizeof buf, f) != nullptr;
-  std::fclose(f);
-  if (!read) return "";
-  std::string name(buf);
-  while (!name.empty() && (name.back() == '\n' || name.back() == ' ')) name.pop_back();
-  return name;
-}
-
-}  // namespace
-
 bool programAliveWithIdEnding(long number, int digits) {
   long modulus = 1;
   for (int k = 0; k < digits; ++k) modulus *= 10;
-  const std::string self = commandOf("self");
   const long own = long(getpid());
   DIR* proc = ::opendir("/proc");
   // Without a process table to read, every run counts as alive: nothing of it is removed.
-  if (proc == nullptr || self.empty()) {
-    if (proc != nullptr) ::closedir(proc);
-    return true;
-  }
+  if (proc == nullptr) return true;
   bool alive = false;
   while (const dirent* e = ::readdir(proc)) {
     char* end = nullptr;
     const long pid = std::strtol(e->d_name, &end, 10);
     if (end == e->d_name || *end != '\0' || pid <= 0 || pid == own) continue;
-    if (pid % modulus != number) continue;
-    if (commandOf(e->d_name) == self) {
+    // Any live process counts, whatever its command: another build or copy of the program, or a
+    // program that links its library, names its files the same way, and a live run's files must
+    // never be taken for a dead run's.
+    if (pid % modulus == number) {
       alive = true;
       break;
     }

@@ -14,8 +14,8 @@ std::string processorText();                   // processor type, e.g. "x86_64"
 std::string currentFolder();                   // working folder
 std::optional<std::string> envValue(const std::string& name);  // environment variable
 std::string tmpDir();                          // $TMPDIR, else "/tmp"
-// Whether a process of this program (the same command name as this process's) is alive whose
-// id ends in the decimal digits NUMBER (pid % 10^DIGITS == NUMBER), this process left out.
+// Whether any live process, this one left out, has an id that ends in the decimal digits NUMBER
+// (pid % 10^DIGITS == NUMBER): then the files named by those digits may be a live run's.
 bool programAliveWithIdEnding(long number, int digits);
 
 // Test hook: fixes what hostName/userName/processId return (empty optional restores).

@@ -118,10 +118,25 @@ TEST_F(SystemInformationTest, DeadRunsScratchFilesAreRemoved) {
     ::_exit(0);
   }
   const long live = long(child) % 10000;
+  // A live process of another command (another build or copy of the program, or a program
+  // linking its library, has another name): its number is a live run's too.
+  const pid_t stranger = ::fork();
+  ASSERT_GE(stranger, 0);
+  if (stranger == 0) {
+    ::execl("/bin/sleep", "sleep", "60", static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  for (int k = 0; k < 200; ++k) {  // until the exec has given it its own name
+    std::ifstream comm("/proc/" + std::to_string(stranger) + "/comm");
+    std::string name;
+    if (std::getline(comm, name) && name == "sleep") break;
+    ::usleep(10000);
+  }
+  const long strange = long(stranger) % 10000;
   // A number that no process's id ends in: a dead run.
   long dead = -1;
   for (long n = 1; n < 10000 && dead < 0; ++n) {
-    if (n == own || n == live) continue;
+    if (n == own || n == live || n == strange) continue;
     bool taken = false;
     for (const auto& e : fs::directory_iterator("/proc")) {
       const std::string name = e.path().filename().string();
@@ -146,6 +161,7 @@ TEST_F(SystemInformationTest, DeadRunsScratchFilesAreRemoved) {
       {"ANALYST" + number(dead) + "D1.DHS", true},
       {"ANALYST" + number(live) + "C.DHS", false},  // a live run's
       {"ANALYST" + number(own) + "C.DHS", false},   // this run's
+      {"ANALYST" + number(strange) + "F.DHS", false},  // a live process of another command's
       {"OTHER" + number(dead) + "C.DHS", false},
       {"ANALYST" + number(dead) + "C.TXT", false},
       {"ANALYST" + number(dead) + "C.DHS_x", false},
@@ -155,6 +171,8 @@ TEST_F(SystemInformationTest, DeadRunsScratchFilesAreRemoved) {
   removeDeadRunsScratchFiles(folder.path().string() + "/", "ANALYST", own);
   ::kill(child, SIGKILL);
   ::waitpid(child, nullptr, 0);
+  ::kill(stranger, SIGKILL);
+  ::waitpid(stranger, nullptr, 0);
   for (const auto& f : files) EXPECT_EQ(fs::exists(folder.path() / f.name), !f.removed) << f.name;
 }
 
