@@ -621,7 +621,8 @@ void MACL02(Int IFIL) {
     leave();
     return;
   }
-  // The whole system.
+  // The whole system: its scratch files' space is given back after the process ends.
+  ScratchSpaceHoldScope holdScratchSpace;
   for (Int f = 1; f <= nmdf; ++f) {
     if (!validFile(f)) break;
     const Int indx = kBlockSpacing * f;

@@ -4,13 +4,16 @@
 // NEW open, swap states, transfer statistics and the transfer trace.
 #include "datahandling/low_level_files.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <limits>
@@ -18,6 +21,7 @@
 #include <mutex>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include "datahandling/buffer_pool.hpp"
 #include "datahandling/free_area_index.hpp"
@@ -552,6 +556,75 @@ void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT) {
   f->uncommitted = false;
 }
 
+namespace {
+
+struct HeldScratchSpace {
+  int holding = 0;       // live ScratchSpaceHoldScopes
+  std::vector<int> fds;  // descriptors of removed scratch files
+  bool atExit = false;   // handHeldSpaceToHelper is registered
+};
+HeldScratchSpace heldSpace;
+
+void closeHeldSpace() {
+  for (int fd : heldSpace.fds) ::close(fd);
+  heldSpace.fds.clear();
+}
+
+// At exit: a helper process, a grandchild that nobody waits for, takes the held descriptors and
+// every other descriptor of this process closed; it waits until this process has closed its own
+// copies (the end of a pipe), then closes its copies, which gives the space back, and ends.
+// This process waits only for the helper's parent, which ends at once. Between fork and _exit
+// the children call only async-signal-safe functions.
+extern "C" void handHeldSpaceToHelper() {
+  std::vector<int>& fds = heldSpace.fds;
+  if (fds.empty()) return;
+  std::sort(fds.begin(), fds.end());
+  int gate[2];
+  if (::pipe(gate) != 0) return closeHeldSpace();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    // Every descriptor closed but the held ones and the gate's read end: the helper keeps no
+    // output of this process open.
+    unsigned next = 0;
+    auto keep = [&next](int fd) {
+      if (unsigned(fd) > next) ::close_range(next, unsigned(fd) - 1, 0);
+      next = unsigned(fd) + 1;
+    };
+    std::size_t k = 0;
+    for (; k < fds.size() && fds[k] < gate[0]; ++k) keep(fds[k]);
+    keep(gate[0]);
+    for (; k < fds.size(); ++k) keep(fds[k]);
+    ::close_range(next, ~0u, 0);
+    if (::fork() != 0) ::_exit(0);
+    char c = 0;
+    ssize_t r = 0;
+    while ((r = ::read(gate[0], &c, 1)) != 0)
+      if (r < 0 && errno != EINTR) break;
+    for (int fd : fds) ::close(fd);
+    ::_exit(0);
+  }
+  ::close(gate[0]);
+  if (child > 0) {
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+  closeHeldSpace();  // quick while the helper holds them; in place when there is none
+  ::close(gate[1]);
+}
+
+void holdScratchSpace(int fd) {
+  heldSpace.fds.push_back(fd);
+  if (!heldSpace.atExit) heldSpace.atExit = std::atexit(handHeldSpaceToHelper) == 0;
+  if (!heldSpace.atExit) closeHeldSpace();
+}
+
+}  // namespace
+
+ScratchSpaceHoldScope::ScratchSpaceHoldScope() { ++heldSpace.holding; }
+ScratchSpaceHoldScope::~ScratchSpaceHoldScope() { --heldSpace.holding; }
+std::size_t heldScratchSpaces() { return heldSpace.fds.size(); }
+
 void CioClose(Int HANDLE, Int& ERRNUM, Int& RESULT) {
   CioFile* f = cioTarget(HANDLE, ERRNUM, RESULT);
   if (f == nullptr) return;
@@ -559,10 +632,16 @@ void CioClose(Int HANDLE, Int& ERRNUM, Int& RESULT) {
     ERRNUM = e;
     RESULT = -1;
   }
+  // Space held for the helper: a descriptor opened before the file's own are closed keeps the
+  // file's space, so that the unlink only takes the name.
+  const int held = f->deleteOnClose && heldSpace.holding > 0 && freeScratchSpaceAfterExit
+                       ? ::open(f->path.c_str(), O_RDONLY | O_CLOEXEC)
+                       : -1;
   f->file.close();
   forgetScratchFile(f->scratchSlot);
   f->scratchSlot = -1;
   if (f->deleteOnClose) ::unlink(f->path.c_str());
+  if (held >= 0) holdScratchSpace(held);
   f->open = false;
   f->path.clear();
   f->path.shrink_to_fit();
@@ -620,6 +699,7 @@ void resetLowLevelFiles() {
     if (f.deleteOnClose) ::unlink(f.path.c_str());
   }
   cioFiles.clear();
+  closeHeldSpace();
   swapStates = SwapStates{};
   transferStatistics = TransferStatistics{};
   transferState = TransferState{};

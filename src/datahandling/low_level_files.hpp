@@ -169,6 +169,23 @@ void CioReadScattered(Int HANDLE, Int OFFSET, Int NWORDS, void* const* PIECES, I
 void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT);
 // Closes the handle; RESULT 0 or -1 with ERRNUM.
 void CioClose(Int HANDLE, Int& ERRNUM, Int& RESULT);
+
+// The end-of-run removal of scratch files: while a scope lives (the closing of the whole
+// system), a scratch file that is closed loses its name at once, and the space it took, which
+// the file system gives back slowly for a large file, stays held by one descriptor of it. At the
+// process's exit the held descriptors go to a detached helper process that closes them after
+// this process is gone, so that the run ends without waiting for the space; without a helper
+// they are closed in place. On by default (`freeScratchSpaceAfterExit`); tests turn it off.
+inline bool freeScratchSpaceAfterExit = true;
+class ScratchSpaceHoldScope {
+ public:
+  ScratchSpaceHoldScope();
+  ~ScratchSpaceHoldScope();
+  ScratchSpaceHoldScope(const ScratchSpaceHoldScope&) = delete;
+  ScratchSpaceHoldScope& operator=(const ScratchSpaceHoldScope&) = delete;
+};
+// The descriptors that hold the space of removed scratch files now.
+std::size_t heldScratchSpaces();
 // Sets the handle's swap flag.
 void CioSetSwap(Int HANDLE, Int4 FLAG);
 // Renames SOURCE to TARGET, replacing TARGET. STATUS 0 done, 1 no source, -1 rename failed,

@@ -98,6 +98,44 @@ TEST_F(LowLevelFiles, BlankNamesBecomeDefaultNamesAndScratchFilesVanishAtClose) 
   EXPECT_FALSE(fs::exists(scratch)) << "a scratch file disappears when closed";
 }
 
+// The closing of the whole system removes a scratch file's name at once and keeps its space
+// held by one descriptor for the helper that gives it back after the process ends (what the
+// descriptor holds is the file's data); a file closed outside that scope, or with the way
+// switched off, is removed in place; a reset closes what is held.
+TEST_F(LowLevelFiles, ScratchFilesClosedAtTheEndLoseTheirNamesAndLeaveTheirSpaceHeld) {
+  struct Case {
+    const char* what;
+    bool inScope, switchedOn;
+    std::size_t held;
+  } cases[] = {{"closed at the end", true, true, 1},
+               {"closed during the run", false, true, 0},
+               {"the way switched off", true, false, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetLowLevelFiles();
+    freeScratchSpaceAfterExit = c.switchedOn;
+    Int mx = 0, istat = 5;
+    ASSERT_EQ(ICAT00(20, 8, mx, 7, "   ", istat, 2), 0);
+    std::string prefix(255, ' ');
+    TMPNAM(prefix);
+    prefix.erase(prefix.find_last_not_of(' ') + 1);
+    const std::string scratch = prefix + "SCR0007";
+    ASSERT_TRUE(fs::exists(scratch));
+    const std::size_t before = recordedScratchFiles();
+    {
+      std::optional<ScratchSpaceHoldScope> scope;
+      if (c.inScope) scope.emplace();
+      ICLS00(20, 0);
+    }
+    freeScratchSpaceAfterExit = true;
+    EXPECT_FALSE(fs::exists(scratch)) << "the name goes at the close";
+    EXPECT_EQ(recordedScratchFiles(), before - 1) << "nothing left for the signal handler";
+    EXPECT_EQ(heldScratchSpaces(), c.held);
+  }
+  resetLowLevelFiles();
+  EXPECT_EQ(heldScratchSpaces(), 0u);
+}
+
 // Scratch names repeat with the last four digits of the process id, and a stopped run leaves
 // its scratch files behind: a taken name must neither fail the open nor be written into.
 TEST_F(LowLevelFiles, ATakenScratchNameGivesAnotherFileAndLeavesTheTakenOneAlone) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,12 @@ TEST(DriverRun, MinimalStaticAnalysisCompletes) {
   EXPECT_TRUE(run.has("R1.ZUU")) << "the results file is written";
   EXPECT_TRUE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX COMPLETED"));
   EXPECT_FALSE(run.has("C.DHS")) << "scratch working files do not stay";
+  // The run's scratch files (TMPDIR is the run's folder) are gone when the run has ended.
+  for (const auto& entry : std::filesystem::directory_iterator(run.path())) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_FALSE(name.ends_with(".DHS") || name.ends_with(".ZUN") || name.find("SCR") == 0)
+        << name << " stays after the run";
+  }
 }
 
 TEST(DriverRun, NoneCardsAreNotEchoed) {

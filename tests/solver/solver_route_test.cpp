@@ -4,13 +4,18 @@
 // the spring superelement's control data (hand-counted lists) and its overflow report.
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "control/element_control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/block_cholesky.hpp"
 #include "platform/clock.hpp"
 #include "solver/calls/multifront_factorisation_step.hpp"
+#include "solver/calls/solver_preparation.hpp"
+#include "solver/calls/solver_state.hpp"
 #include "solution/multifront_static_part.hpp"
 #include "solver/calls/qfx_host_table.hpp"
 #include "solver/calls/qfx_host_wiring.hpp"
@@ -1384,6 +1389,50 @@ TEST_F(SolverRoute, FactorisationThroughTheSolverCondensesTheChain) {
   ASSERT_EQ(v.size(), 4u);
   const std::vector<Real> expected = {200, -200, -200, 200};
   for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(v[i], expected[i], 1e-9) << i;
+}
+
+// The preparation's ordering and symbolic structure serve the factorisation step of the same
+// superelement: its preparation is not run again, and the condensed chain (k/5 = 200, as above)
+// is the same to the bit as when the step prepares again.
+TEST_F(SolverRoute, FactorisationStepTakesThePreparationsSymbolicPhase) {
+  springs();
+  setControlArray(kSe, 57, std::vector<Int>(600, 0));
+  segments();
+  std::vector<Real> results[2];
+  struct KeepOnAfter {
+    ~KeepOnAfter() { keepSymbolicPhase = true; }
+  } keepOnAfter;
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep ? "kept" : "prepared again");
+    resetQfxSolverState();
+    keepSymbolicPhase = keep;
+    Int p = red_[1];
+    SCDW00(60, p, -1);  // the stiffness is to be factorised (again)
+    attachSuperelementHost();
+    std::array<Int, 4> sizes{};
+    Int ierr = 1;
+    storeCommand("SOLM", {1});  // the preparation refuses a negative value 2
+    QFXP80(kSe, 7, 1, sizes, ierr);
+    EXPECT_EQ(ierr, 0);
+    storeCommand("SOLM", {1, -1});  // Cholesky, loads left alone
+    Int flag = 1;
+    QFXM91(kSe, 7, 1, red_, save_, flag);
+    resetQfxHostTable();
+    multifrontRetracking = nullptr;
+    EXPECT_EQ(flag, 0);
+    EXPECT_EQ(qfxKeptSymbolic.analyses, keep ? 1 : 2);
+    EXPECT_EQ(qfxKeptSymbolic.reuses, keep ? 1 : 0);
+    const Int k6 = mpcdWordOf(kSe, 6);
+    ASSERT_GT(k6, 0);
+    Int rows = 0, cols = 0;
+    results[keep] = readSupermatrix(k6, rows, cols);
+    ASSERT_EQ(results[keep].size(), 4u);
+    const std::vector<Real> expected = {200, -200, -200, 200};
+    for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(results[keep][i], expected[i], 1e-9) << i;
+  }
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(results[0][i]), std::bit_cast<std::uint64_t>(results[1][i]))
+        << i;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 
@@ -18,6 +19,7 @@
 #include "solver/calls/qfx_phase_table.hpp"
 #include "solver/calls/solution_statistics.hpp"
 #include "solver/calls/solver_state.hpp"
+#include "solver/ordering/renumbering_driver.hpp"
 #include "solver/symbolic/symbolic_layout.hpp"
 
 namespace pelmox {
@@ -168,6 +170,67 @@ Int4 timed(int slot, F phase) {
   return status;
 }
 
+// ---- The kept symbolic phase
+// -------------------------------------------------------------------
+
+// The state's words that the symbolic phase reads or writes.
+QfxSymbolicWords symbolicWords() {
+  const QfxSolverState& s = qfxState;
+  QfxSymbolicWords w;
+  w.INFO = s.INFO.words;
+  w.QFXDIM = s.QFXDIM.words;
+  w.xnpc = s.xnpc, w.npc = s.npc, w.xnod = s.xnod, w.mdof = s.mdof, w.meqn = s.meqn;
+  w.minex = s.minex, w.xceq = s.xceq, w.ceq = s.ceq, w.msica = s.msica;
+  w.mtree = s.mtree, w.msifa = s.msifa, w.tcc = s.tcc;
+  w.mtreeLength = s.mtreeLength, w.msifaLength = s.msifaLength;
+  w.A = s.context.A, w.B = s.context.B, w.C = s.context.C, w.D = s.context.D;
+  w.treeRecord = s.treeRecord;
+  w.reportOn = renumberingReport.on;
+  return w;
+}
+
+bool sameBits(const std::vector<Real>& a, const std::vector<Real>& b) {
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](Real x, Real y) {
+           return std::bit_cast<std::uint64_t>(x) == std::bit_cast<std::uint64_t>(y);
+         });
+}
+
+// True when the phase's inputs equal the kept ones to the bit. QFXPRP clears INFO before its
+// size estimate, so INFO enters only through the words the phase keeps: 10 (the memory limit,
+// 2,000,000 words when not above 0) and 35 (the ordering option); the report level and unit
+// come from the instance. Its other words on entry are what the instance before left there. The cut of msica, the tree record and the lengths are
+// outputs only; the matrix template and the factorisation kind are not read by the phase.
+bool sameInputs(const QfxSymbolicWords& a, const QfxSymbolicWords& b) {
+  const auto limit = [](const QfxSymbolicWords& w) { return w.INFO[9] < 1 ? 2000000 : w.INFO[9]; };
+  if (limit(a) != limit(b) || a.INFO[34] != b.INFO[34]) return false;
+  return a.unit == b.unit && a.level == b.level && a.QFXDIM == b.QFXDIM && a.xnpc == b.xnpc &&
+         a.npc == b.npc && a.xnod == b.xnod && a.mdof == b.mdof && a.meqn == b.meqn &&
+         a.minex == b.minex && a.xceq == b.xceq && a.ceq == b.ceq && a.msica == b.msica &&
+         a.mtree == b.mtree && a.msifa == b.msifa && sameBits(a.tcc, b.tcc) &&
+         a.reportOn == b.reportOn;
+}
+
+// Puts the kept result into the state as the phase would have left it: the arrays, the words,
+// msica cut as the phase cut it and the context pointing at the arrays.
+void placeSymbolicWords(const QfxSymbolicWords& w) {
+  QfxSolverState& s = qfxState;
+  QFX_CONTEXT_UNPOINT();
+  s.xnpc = w.xnpc, s.npc = w.npc, s.xnod = w.xnod, s.mdof = w.mdof, s.meqn = w.meqn;
+  s.minex = w.minex, s.xceq = w.xceq, s.ceq = w.ceq, s.msica = w.msica;
+  s.mtree = w.mtree, s.msifa = w.msifa, s.tcc = w.tcc;
+  s.mtreeLength = w.mtreeLength, s.msifaLength = w.msifaLength;
+  s.treeRecord = w.treeRecord;
+  renumberingReport.on = w.reportOn;
+  // The cut reads its four counts from INFO(5..8); they are the ones the phase cut by.
+  for (Int k = 0; k < 4; ++k) s.INFO(5 + k) = std::array<Int, 4>{w.A, w.B, w.C, w.D}[k];
+  QFX_CONTEXT_POINT();
+  QFX_CUT_MSICA();
+  s.INFO.words = w.INFO;
+  s.QFXDIM.words = w.QFXDIM;
+  qfxStructureChanged();
+}
+
 }  // namespace
 
 void resetQfxExchange() { qfxExchange = QfxExchangeRegisters{}; }
@@ -291,6 +354,24 @@ void QFX_EndMap(PslControl& INST, Int& IERR) {
   QFX_CONTEXT_POINT();
   QfxDataContext snap;
   QFX_CONTEXT_SNAPSHOT(snap);
+  // 7-14 are a function of the state's words alone: a second instance of the same structure
+  // takes the kept result (see QfxKeptSymbolicPhase).
+  QfxKeptSymbolicPhase& kept = qfxKeptSymbolic;
+  QfxSymbolicWords before;
+  const bool keeping = keepSymbolicPhase && ownSymbolicPhases();
+  if (keeping) {
+    before = symbolicWords();
+    before.unit = unit, before.level = level;
+    if (kept.valid && sameInputs(before, kept.before)) {
+      placeSymbolicWords(kept.after);
+      ++kept.reuses;
+      QFX_STATISTICS(Int4(level), Int4(unit), "PREP");
+      INST.word(inst::kStatus) = 3;
+      return;
+    }
+  }
+  ++kept.analyses;
+  const Int printedBefore = unitFileSize(int(unit));
   // 7. Element sequence and preparation.
   const Int word35 = s.INFO(35), word10 = s.INFO(10);
   Int4 st = timed(0, [&](Int4& x) { qfxPhases.QFXPRP(snap, s.QFXDIM, s.INFO, x); });
@@ -345,6 +426,14 @@ void QFX_EndMap(PslControl& INST, Int& IERR) {
       timed(4, [&](Int4& x) { qfxPhases.QFXSMB(snap, s.INFO, s.mtree.data(), s.msifa.data(), x); });
   if (st != 0) return mapPhaseFailure(INST, IERR, "QFXSMB", -15, st);
   s.msifaLength = std::min(s.msifaLength, std::max(s.INFO(3), qfxMsifaWords(s.INFO(15), s.INFO(11))));
+  if (keeping) {
+    kept.valid = false;
+    if (printedBefore >= 0 && unitFileSize(int(unit)) == printedBefore) {
+      kept.before = std::move(before);
+      kept.after = symbolicWords();
+      kept.valid = true;
+    }
+  }
   // 15-16.
   QFX_STATISTICS(Int4(level), Int4(unit), "PREP");
   INST.word(inst::kStatus) = 3;

@@ -25,6 +25,20 @@
 
 namespace pelmox {
 
+namespace {
+template <class F, class P>
+bool holds(const F& f, P own) {
+  const P* p = f.template target<P>();
+  return p != nullptr && *p == own;
+}
+}  // namespace
+
+bool ownSymbolicPhases() {
+  const QfxPhaseTable& t = qfxPhases;
+  return holds(t.QFXPRP, &QFXPRP) && holds(t.QFXSAS, &QFXSAS) && holds(t.QFXRNM, &QFXRNM) &&
+         holds(t.QFXTRS, &QFXTRS) && holds(t.QFXSMB, &QFXSMB);
+}
+
 QfxPhaseTable defaultQfxPhaseTable() {
   QfxPhaseTable t;
   t.QFXPRP = QFXPRP;

@@ -86,6 +86,9 @@ inline QfxPhaseTable qfxPhases = defaultQfxPhaseTable();
 
 // Points every entry back at the phase's own routine.
 void resetQfxPhaseTable();
+// True while the table's five symbolic phases (QFXPRP, QFXSAS, QFXRNM, QFXTRS, QFXSMB) are the
+// solver's own, so that what they made of a structure may be kept for the next instance of it.
+bool ownSymbolicPhases();
 
 // What an interim phase does: STATUS -1 and a line naming NAME on UNIT (when above 0).
 void reportMissingPhase(std::string_view NAME, Int UNIT, Int4& STATUS);

@@ -74,6 +74,7 @@ void resetQfxSolverState() {
   qfxState = QfxSolverState{};
   qfxState.structureGeneration = generation + 1;
   qfxWork = QfxWorkArrays{};
+  qfxKeptSymbolic = QfxKeptSymbolicPhase{};
   QFX_RESET_TEMPLATE();
   resetRenumberingReport();
   resetKeptBfsQueue();

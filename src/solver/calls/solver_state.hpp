@@ -191,8 +191,41 @@ struct QfxWorkArrays {
 };
 inline QfxWorkArrays qfxWork;
 
-// Empties the solver state and the work arrays (the template back to its defaults, the
-// renumbering's report switch off): the state of a process that has just started.
+// The words the symbolic phase of QFX_EndMap (element sequence, node structure, renumbering,
+// assembly tree, symbolic factorisation) reads or writes: INFO, QFXDIM, the structure arrays,
+// msica, mtree and msifa with their lengths, the tree record, the cut of msica, the print unit
+// and report level and the renumbering's report switch.
+struct QfxSymbolicWords {
+  std::array<Int, 100> INFO{};
+  std::array<Int, 50> QFXDIM{};
+  std::vector<Int4> xnpc, npc, xnod, mdof, meqn, minex, xceq, ceq, msica, mtree, msifa;
+  std::vector<Real> tcc;
+  Int mtreeLength = 0, msifaLength = 0;
+  Int A = 0, B = 0, C = 0, D = 0;
+  std::array<Real, 4> treeRecord{};
+  Int unit = 0, level = 0;  // the instance's print unit and report level
+  bool reportOn = false;
+};
+
+// The last symbolic phase's result (`after`) with the words it was made from (`before`). The
+// phase is a function of those words alone, so the copy holds for a later instance whose words
+// on entry to the phase equal `before` to the bit: the same graph and freedoms, the same counts
+// and constraints, the same ordering option and memory limit (INFO 35 and 10; the phase clears
+// the rest of INFO before it reads it), the same report level and print unit. Any difference, and the phase runs anew. It is kept only when the phase wrote
+// nothing on its print unit, so that taking it leaves the printed lines as they were.
+struct QfxKeptSymbolicPhase {
+  bool valid = false;
+  QfxSymbolicWords before, after;
+  Int analyses = 0;  // symbolic phases run since the reset
+  Int reuses = 0;    // times the kept result was taken instead
+};
+inline QfxKeptSymbolicPhase qfxKeptSymbolic;
+// The kept result serves a second instance of the same structure (on by default); tests turn it
+// off to compare with the phase run every time.
+inline bool keepSymbolicPhase = true;
+
+// Empties the solver state, the work arrays and the kept symbolic phase (the template back to
+// its defaults, the renumbering's report switch off): the state of a process that has just started.
 void resetQfxSolverState();
 
 // ---- Data context ---------------------------------------------------------------------------
