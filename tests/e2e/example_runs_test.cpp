@@ -62,11 +62,38 @@ Expectation readmeExpectation(const std::filesystem::path& readme) {
   return e;
 }
 
-// Whether file NAME of RUN (any print file for "*.LIS") holds a line containing TEXT.
+// Whether one of LINES holds the pieces of TEXT in order: " ... " in TEXT stands for any
+// characters between them (a value between that is only rounding, such as a component that is
+// zero in theory, is left out of the check).
+bool linesHold(const std::vector<std::string>& lines, const std::string& text) {
+  std::vector<std::string> pieces;
+  for (std::size_t at = 0;;) {
+    const std::size_t gap = text.find(" ... ", at);
+    pieces.push_back(text.substr(at, gap == std::string::npos ? std::string::npos : gap - at));
+    if (gap == std::string::npos) break;
+    at = gap + 5;
+  }
+  for (const std::string& line : lines) {
+    std::size_t from = 0;
+    bool all = true;
+    for (const std::string& p : pieces) {
+      const std::size_t found = line.find(p, from);
+      if (found == std::string::npos) {
+        all = false;
+        break;
+      }
+      from = found + p.size();
+    }
+    if (all) return true;
+  }
+  return false;
+}
+
+// Whether file NAME of RUN (any print file for "*.LIS") holds a line with TEXT (see linesHold).
 bool holds(const RunFolder& run, const std::string& name, const std::string& text) {
-  if (name != "*.LIS") return anyLineContains(run.lines(name), text);
+  if (name != "*.LIS") return linesHold(run.lines(name), text);
   for (const auto& f : std::filesystem::directory_iterator(run.path()))
-    if (f.path().extension() == ".LIS" && anyLineContains(run.lines(f.path().filename().string()), text))
+    if (f.path().extension() == ".LIS" && linesHold(run.lines(f.path().filename().string()), text))
       return true;
   return false;
 }
