@@ -110,12 +110,14 @@ std::string printedReason(std::string_view printText) {
     lines.push_back(trimmed(printText.substr(at, end - at)));
     at = end + 1;
   }
-  // A line that is only its mark (" *** ERROR *** ") takes the words of the next line with it.
+  // A line that is only its mark (" *** ERROR *** ") or a heading ending in ":" (" *** The
+  // error, as written on FOR007:") takes the words of the next line with it.
   auto withWords = [&](std::size_t k) {
     std::string words = lines[k];
     std::erase_if(words, [](char c) { return c == '*'; });
     words = trimmed(words);
-    if (words != "ERROR" && words != "Error" && !words.empty()) return lines[k];
+    const bool heading = !words.empty() && words.back() == ':';
+    if (words != "ERROR" && words != "Error" && !words.empty() && !heading) return lines[k];
     for (std::size_t j = k + 1; j < lines.size(); ++j)
       if (!lines[j].empty()) return lines[k] + " " + lines[j];
     return lines[k];

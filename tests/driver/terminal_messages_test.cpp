@@ -39,6 +39,13 @@ TEST(TerminalMessages, TheReasonIsThePrintFilesFirstErrorLine) {
       {"a starred line that is no error", "  ***  Input error ***\n", "***  Input error ***"},
       {"only a warning", " *** WARNING Something\n", "*** WARNING Something"},
       {"a line ending in CR LF", " *** Error opening PELMOX.INP\r\n", "*** Error opening PELMOX.INP"},
+      {"a heading takes the next line's words",
+       "  *** The error, as written on FOR007:\n\n   *** ERROR RETURN FROM KALL51 ***\n",
+       "*** The error, as written on FOR007: *** ERROR RETURN FROM KALL51 ***"},
+      {"a run that went on after an error",
+       "  *** WARNING *** UNKNOWN RECORD IDENTIFICATION:     BNLOD\n"
+       "  *** THE RUN WENT ON AFTER ERRORS WITHOUT:\n      the record BNLOD on line 29\n",
+       "*** THE RUN WENT ON AFTER ERRORS WITHOUT: the record BNLOD on line 29"},
       {"a bare mark takes the next line's words",
        "  *** ERROR ***  \n\n      The multifront solver (SOLM) must be combined with\n",
        "*** ERROR *** The multifront solver (SOLM) must be combined with"},
