@@ -108,8 +108,9 @@ TEST(SolverRouteRun, CantileverThroughTheSolverGivesThePartitionedResults) {
 // taken as given: the solver's limit is a real until the solver reads it, so it is no integer
 // word to refuse, and the run gives the partitioned route's displacements.
 TEST(SolverRouteRun, AMemoryLimitBeyondTheIntegerRangeIsTaken) {
-  RouteRun r, plain;
-  runBoth(r, plain, "solver_route");
+  RouteRun plain;
+  run(plain, "solver_route/partitioned");
+  ASSERT_EQ(plain.result.status, 0) << plain.result.stdErr;
   RouteRun big;
   big.folder.copyModel("solver_route");
   big.folder.write("PELMOX.INP",
