@@ -110,14 +110,19 @@ std::string printedReason(std::string_view printText) {
     lines.push_back(trimmed(printText.substr(at, end - at)));
     at = end + 1;
   }
-  // A line that is only its mark (" *** ERROR *** ") or a heading ending in ":" (" *** The
-  // error, as written on FOR007:") takes the words of the next line with it.
+  // A line that is only its mark (" *** ERROR *** ", " *** INPUT ERROR *** ") or a heading
+  // ending in ":" (" *** The error, as written on FOR007:") takes the words of the next line
+  // with it.
   auto withWords = [&](std::size_t k) {
     std::string words = lines[k];
     std::erase_if(words, [](char c) { return c == '*'; });
     words = trimmed(words);
+    std::string upper = words;
+    std::transform(upper.begin(), upper.end(), upper.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
     const bool heading = !words.empty() && words.back() == ':';
-    if (words != "ERROR" && words != "Error" && !words.empty() && !heading) return lines[k];
+    const bool mark = upper == "ERROR" || upper == "INPUT ERROR";
+    if (!mark && !words.empty() && !heading) return lines[k];
     for (std::size_t j = k + 1; j < lines.size(); ++j)
       if (!lines[j].empty()) return lines[k] + " " + lines[j];
     return lines[k];

@@ -360,6 +360,12 @@ void GSEI80(Int& IPK, Int& IPU, Int& IPM, Int IOPT, Int IACA, Int IPCA, Int NGF,
         return;
       }
       if (flag < -1000) return fail(flag);
+      if (flag < 0) {
+        // The subspace iteration's own error return (its detail on the maintenance file).
+        CHGLIN(1);
+        printLine(" *** ERROR RETURN FROM SSIT25 ***");
+        printLine("     ERROR FLAG=" + intField(flag, 6));
+      }
       if (flag == -4) {
         smallMassLines();
         return fail(-89);

@@ -49,6 +49,9 @@ TEST(TerminalMessages, TheReasonIsThePrintFilesFirstErrorLine) {
       {"a bare mark takes the next line's words",
        "  *** ERROR ***  \n\n      The multifront solver (SOLM) must be combined with\n",
        "*** ERROR *** The multifront solver (SOLM) must be combined with"},
+      {"an input error's mark takes the next line's words",
+       "  *** INPUT ERROR *** \n      Loads on highest level are not found.\n",
+       "*** INPUT ERROR *** Loads on highest level are not found."},
   };
   for (const auto& c : cases) EXPECT_EQ(printedReason(c.text), c.reason) << c.what;
 }

@@ -76,6 +76,24 @@ TEST(AnalysisCommandRefusals, EachNamesItsReasonOnThePrintFile) {
       {"a truss between coincident nodes", "two_truss_bar",
        {{"T1.FEM", "GCOORD    2.", "GCOORD    2.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00"}},
        "        ELEMENT        1   IN ERROR"},
+      // A saving run skips the check of the top's loads in data generation, so that the
+      // frequency-load input meets the missing loads itself.
+      {"FRQL with no loads on a saving run", "harmonic_spring",
+       {{"PELMOX.INP", "CMAS", "CMAS    0    2\nSAVE    0        1."}, {"T1.FEM", "BNLOAD", nullptr}},
+       "     Loads on highest level are not found."},
+      // The top of the synthesised cantilever loses its clamp: the structure moves as a rigid
+      // body in its plane, and the condensation of the top's stiffness meets the singularity.
+      {"a free top of generalised freedoms under EIGC", "cms_cantilever/four_modes",
+       {{"T3.FEM", "          1.00000000E+00  1.00000000E+00  1.00000000E+00",
+         "          0.00000000E+00  1.00000000E+00  0.00000000E+00  1.00000000E+00"}},
+       " *** Singular stiffness matrix on top level."},
+      // No mass at all and a shift: the shifted stiffness is indefinite and the projected mass
+      // zero, so that neither projected matrix of the subspace iteration is positive definite.
+      {"EIGS with a shift on a massless model", "eigen_cantilever",
+       {{"PELMOX.INP", "EIGC",
+         "EIGS   4.0  0.0  0.0  0.0  0.0  0.0  0.0  0.0  1.0    1000.0       0.0    1.0E-8"},
+        {"T1.FEM", "MISOSEL", "MISOSEL   1.00000000E+00  2.00000000E+11  3.00000000E-01  0.00000000E+00"}},
+       " *** ERROR RETURN FROM SSIT25 ***"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -93,6 +111,10 @@ TEST(AnalysisCommandRefusals, EachNamesItsReasonOnThePrintFile) {
     EXPECT_LT(reason, lis.size()) << "the reason is on the print file";
     EXPECT_LT(box, lis.size()) << "the final error box";
     EXPECT_LT(reason, box) << "the reason stands above the box";
+    EXPECT_NE(result.stdErr.find("PELMOX: *** ERROR *** The run ended with exit status 2: "),
+              std::string::npos)
+        << result.stdErr;
+    EXPECT_NE(result.stdErr.find("PELMOX.LIS)"), std::string::npos) << result.stdErr;
   }
 }
 
