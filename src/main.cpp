@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "build_identity.hpp"
+#include "platform/failed_writes.hpp"
 #include "platform/program_stop.hpp"
 #include "platform/scratch_files.hpp"
 #include "platform/units.hpp"
@@ -74,7 +75,9 @@ int main(int argc, char** argv) {
   // A print file that could not be written whole (said on standard error) is no completed run.
   if (pelmox::printUnitFailed()) return status == 0 ? 2 : status;
   if (status != 0) {
-    const std::string reason = printFile.empty() ? "" : pelmox::printedReason(fileText(printFile));
+    // A failed write is the cause of the failures after it: it is named before all else.
+    std::string reason = pelmox::failedWriteReason();
+    if (reason.empty() && !printFile.empty()) reason = pelmox::printedReason(fileText(printFile));
     std::fputs(pelmox::runEndLine(status, printFile, reason).c_str(), stderr);
   }
   return status;

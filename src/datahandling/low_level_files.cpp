@@ -27,6 +27,7 @@
 #include "datahandling/free_area_index.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "platform/failed_writes.hpp"
 #include "platform/io_status.hpp"
 #include "platform/large_memory.hpp"
 #include "platform/scratch_files.hpp"
@@ -290,6 +291,7 @@ struct WriteBehind {
                           : file.write(job.offset + 1, job.nwords, job.buffer);
       }
       if (job.release) releaseReals(job.release);
+      if (e != 0) recordFailedWrite(cioFiles[static_cast<std::size_t>(job.handle)].path, e);
       g.lock();
       --running;
       if (job.nwords > 0) {
@@ -475,7 +477,10 @@ void CioTransfer(Int HANDLE, Int DIRECTION, Int OFFSET, Int NWORDS, void* BUFFER
       f->lengthWords = std::max(f->lengthWords, OFFSET + NWORDS);
       return;
     }
-    if (const int e = f->file.write(OFFSET + 1, NWORDS, BUFFER); e != 0) return fail(e);
+    if (const int e = f->file.write(OFFSET + 1, NWORDS, BUFFER); e != 0) {
+      recordFailedWrite(f->path, e);
+      return fail(e);
+    }
     MOVED = NWORDS;
     f->lengthWords = std::max(f->lengthWords, OFFSET + NWORDS);
     return;
@@ -517,7 +522,10 @@ void CioWriteGathered(Int HANDLE, Int OFFSET, Int NWORDS, const void* const* PIE
   };
   if (f->readOnly) return fail(EACCES);
   f->uncommitted = true;
-  if (const int e = f->file.writeGathered(OFFSET + 1, NWORDS, PIECES, COUNT); e != 0) return fail(e);
+  if (const int e = f->file.writeGathered(OFFSET + 1, NWORDS, PIECES, COUNT); e != 0) {
+    recordFailedWrite(f->path, e);
+    return fail(e);
+  }
   MOVED = NWORDS * COUNT;
   f->lengthWords = std::max(f->lengthWords, OFFSET + MOVED);
 }
@@ -549,6 +557,7 @@ void CioCommit(Int HANDLE, Int& ERRNUM, Int& RESULT) {
   }
   if (!f->uncommitted) return;
   if (const int e = f->file.sync(); e != 0) {
+    recordFailedWrite(f->path, e);
     ERRNUM = e;
     RESULT = -1;
     return;

@@ -29,6 +29,7 @@
 #include "superelement/save_file_blocks.hpp"
 #include "parallel/named_variables.hpp"
 #include "parallel/process_presence.hpp"
+#include "platform/failed_writes.hpp"
 #include "platform/units.hpp"
 #include "retracking/results_file.hpp"
 #include "shell/print_module.hpp"
@@ -119,6 +120,16 @@ void Driver::fail(std::string_view failedStep, bool direct, const std::vector<st
   step = padded(failedStep, 6);
   finish = true;
   reasonFromMaintenanceFile();
+  // A failed write (a full disk, a file-size limit) is the cause of whatever failed after it:
+  // the file and the system's reason go above the box and on the run log's last line.
+  const std::string failedWrite = failedWriteReason();
+  if (!failedWrite.empty()) {
+    CHGLIN(2);
+    WRLINE(std::string_view(""));
+    WRLINE("  *** ERROR " + failedWrite);
+    line7("");
+    line7(" *** ERROR " + failedWrite);
+  }
   if (direct) {
     for (const auto& l : lines) writeUnitLine(kPrintUnit, l);
   } else {
@@ -138,7 +149,8 @@ void Driver::fail(std::string_view failedStep, bool direct, const std::vector<st
   line7("     ERROR FLAGS AT LABEL 9400: IERD =" + intField(phaseFlag, 5) + "  IERR =" +
         intField(serviceFlag, 5));
   line7("");
-  CMSG00("PELMOX ERROR TERMINATION");
+  CMSG00(failedWrite.empty() ? std::string("PELMOX ERROR TERMINATION")
+                              : "PELMOX ERROR TERMINATION: " + failedWrite);
   if (endBlockSwitch) {
     line7("     TRY TO DUMP AND CLOSE DATABASE.");
     line7("");

@@ -10,6 +10,7 @@
 // little-endian integer before and after; direct-access records are RECL bytes at offset
 // (REC-1)*RECL, records never written read as zeros.
 #include "platform/units.hpp"
+#include "platform/failed_writes.hpp"
 #include "platform/scratch_files.hpp"
 
 #include <fcntl.h>
@@ -146,8 +147,10 @@ std::string closedPrintFile;  // the print file's path, kept when its unit was c
 
 int unitNumber(const Unit& u);
 
-// Says a failed write of the print file once, naming the file and the system's reason.
+// Records a failed write of U's file for the run's end, and says a failed write of the print
+// file once, naming the file and the system's reason.
 void noteFailedWrite(const Unit& u) {
+  recordFailedWrite(u.path, lastWriteErrno != 0 ? lastWriteErrno : EIO);
   if (printWriteFailed || watchedPrintUnit == 0 || unitNumber(u) != watchedPrintUnit) return;
   printWriteFailed = true;
   const char* reason = lastWriteErrno != 0 ? std::strerror(lastWriteErrno) : "error during write";
@@ -1073,6 +1076,7 @@ Int refreshedUnitFileSize(int unit) {
 void resetUnits() {
   closeAllUnits();
   resetPrintUnitWatch();
+  resetFailedWrite();
   resetErrorTrails();
   UnitTable& t = table();
   for (Unit& u : t.units) u.buf.reset();

@@ -23,6 +23,7 @@
 
 #include "datahandling/low_level_files.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "platform/failed_writes.hpp"
 #include "platform/scratch_files.hpp"
 #include "common/fuzz_support.hpp"
 #include "common/datahandling_test_support.hpp"
@@ -937,6 +938,50 @@ TEST_F(WriteBehindSettling, AFailedQueuedWriteIsReportedOnceWhereverItIsMet) {
     CioClose(handle, err, result);
     EXPECT_EQ(result, 0);
   }
+}
+
+// Every way a word file is written records its first failure for the run's end, with the file
+// and the system's reason (/dev/full fails each write with ENOSPC): a plain write, one queued
+// to the writer thread, a gathered run of sectors; a later failure keeps the first.
+TEST_F(WriteBehindSettling, AFailedWriteOfEveryKindNamesItsFileAndReason) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  enum Way { Plain, Behind, Gathered };
+  const struct {
+    const char* what;
+    Way way;
+  } cases[] = {{"a plain write", Plain}, {"a write queued behind", Behind}, {"a gathered write", Gathered}};
+  std::vector<Real> words(512, 3.0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    resetFailedWrite();
+    Int err = 0, handle = -1, length = 0, moved = 0, result = 0;
+    CioOpen(3, err, handle, length, "/dev/full");
+    ASSERT_GE(handle, 0);
+    if (c.way == Plain) {
+      CioTransfer(handle, 1, 0, 256, words.data(), err, moved);
+      EXPECT_EQ(moved, -1);
+    } else if (c.way == Behind) {
+      {
+        WriteBehindScope scope(words.data(), Int(words.size()));
+        CioTransfer(handle, 1, 0, 256, words.data(), err, moved);
+      }
+      EXPECT_EQ(awaitQueuedWrites(), ENOSPC);
+    } else {
+      const void* pieces[2] = {words.data(), words.data() + 256};
+      CioWriteGathered(handle, 0, 256, pieces, 2, err, moved);
+      EXPECT_EQ(moved, -1);
+    }
+    EXPECT_EQ(failedWriteReason(), "The file /dev/full could not be written: No space left on device.");
+    CioClose(handle, err, result);
+  }
+  // The first failure stays the one named.
+  recordFailedWrite("/somewhere/else.DHS", EFBIG);
+  EXPECT_EQ(failedWriteReason(), "The file /dev/full could not be written: No space left on device.");
+  resetFailedWrite();
+  EXPECT_EQ(failedWriteReason(), "");
+  recordFailedWrite("/somewhere/else.DHS", EFBIG);
+  EXPECT_EQ(failedWriteReason(), "The file /somewhere/else.DHS could not be written: File too large.");
+  resetFailedWrite();
 }
 
 // A scope opened inside another stands for it until it closes: with the writer held, writes
