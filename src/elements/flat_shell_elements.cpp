@@ -308,8 +308,10 @@ void flatShellDriver(bool quad, Int IELT, Int ISE, const Int* LCTR, Int NLCTR, c
       FQUS31(ishear, X, Y, TH, D, elementControl.SINGK, m.EK.data(), ielvrs, ISE, quiet, iw, e,
              m.A1.data(), m.ADQ.data());
       membraneData = e >= 0;
-      // FQUS and FQAS: the mean drilling rotation follows the membrane's rotation.
+      // FQUS and FQAS: the mean drilling rotation follows the membrane's rotation; FQUS, whose
+      // membrane has no drilling freedom, holds the differences of its drilling rotations too.
       if (e >= 0 && !tieDrillingToMembrane(m.EK.data(), X, Y, D, TH)) e = -1;
+      if (e >= 0 && ielvrs == 0 && !holdRelativeDrilling(m.EK.data(), X, Y, D, TH)) e = -1;
     } else {
       FTRS31(X, Y, TH, D, elementControl.SINGK, m.EK.data(), ielvrs, ISE, quiet, iw, e);
       // FTAS: likewise; FTRS leaves its drilling rotations to the artificial block.

@@ -71,8 +71,10 @@ TEST(FlatShellDriver, MembranePatchOnSixFreedomNodes) {
 TEST(FlatShellBenchmark, MembranePatchOfFiveQuadrilaterals) {
   // The patch of the triangles' test in five quadrilaterals, with and without drilling freedoms.
   // Both tie their drilling rotations to the membrane: they are free in the models and take the
-  // field's rotation (dv/dx - du/dy)/2 = -5e-4 (FQUS to 1e-4: they are held by the tie and the
-  // SINGK block alone; FQAS with the drilling moments of the edge tractions on its corners).
+  // field's rotation (dv/dx - du/dy)/2 = -5e-4 (FQAS with the drilling moments of the edge
+  // tractions on its corners). FQUS holds the differences of its drilling rotations as well: held
+  // by the tie and the SINGK block alone they were off by up to 5e-5 of it (-4.99986E-04 ..
+  // -5.00023E-04).
   const std::array<std::array<double, 2>, 8> xy = {{{0, 0}, {0.24, 0}, {0.24, 0.12}, {0, 0.12},
                                                     {0.04, 0.02}, {0.18, 0.03}, {0.16, 0.08}, {0.08, 0.08}}};
   struct Case {
@@ -89,7 +91,7 @@ TEST(FlatShellBenchmark, MembranePatchOfFiveQuadrilaterals) {
       const std::vector<double> exact = {1e-3 * (xy[n - 1][0] + xy[n - 1][1]), 1e-3 * xy[n - 1][1], 0, 0, 0, 0};
       auto row = displacementRow(r.lis, n, 1);
       ASSERT_TRUE(row.has_value()) << n;
-      EXPECT_NEAR((*row)[5], rz, 1e-4 * 5e-4) << "node " << n;
+      EXPECT_NEAR((*row)[5], rz, 1e-6 * 5e-4) << "node " << n;
       (*row)[5] = 0.0;
       EXPECT_EQ(rowMismatch(row, exact, 1e-6, "node " + std::to_string(n)), "");
     }

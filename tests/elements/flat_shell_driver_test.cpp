@@ -204,8 +204,12 @@ TEST_F(FlatShellDriver, QuadrilateralStiffnessShearOptionAndWarping) {
     Int e = 0;
     FQUS31(c.ishear, x, y, th, D.data(), 1e-8, EK.data(), c.ielvrs, 1, -1, 0, e, A1.data(), ADQ.data());
     ASSERT_EQ(e, 0);
-    // FQUS and FQAS: the kernel's matrix with the drilling rotations tied to the membrane.
+    // FQUS and FQAS: the kernel's matrix with the drilling rotations tied to the membrane; FQUS
+    // holds the differences of its drilling rotations too.
     ASSERT_TRUE(tieDrillingToMembrane(EK.data(), x, y, D.data(), th));
+    if (c.ielvrs == 0) {
+      ASSERT_TRUE(holdRelativeDrilling(EK.data(), x, y, D.data(), th));
+    }
     propertyIndex.clear();
     resetWarningCounters();
     ishear_ = c.ishear;

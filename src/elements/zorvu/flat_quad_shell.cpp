@@ -142,6 +142,30 @@ bool tieDrillingToMembrane(Real* EK, const Real* X, const Real* Y, const Real* C
   return true;
 }
 
+// The weight of the relative drilling rotations against the tie's G t A, chosen by measure. The
+// three eigenvalues they carry go from SINGK times the bending (4e-11 of the largest for t/L 1/6,
+// 1e-13 for 1/150, 2e-15 for 1/1000) to 2.7e-7 .. 6e-7 of the largest for elements of unit area,
+// rectangles to 10:1, skewed and tapered, thick and thin (the ratio is about beta G A / E: it
+// follows the element's area in the model's units); 1e-7 gives 2.7e-8 .. 5e-8. The FQUS figures
+// against beta 0: the Scordelis-Lo roof with 8 and 16 cells a side (0.309632, 0.304098) and the
+// twisted beam (5.41977E-03, 1.73699E-03) keep six digits, the pinched hemisphere with 16 and 32
+// (0.0950675, 0.0942159) moves by 8e-5 and 2e-5 towards its finer mesh (2.6e-4 with 1e-5). A thin
+// plate folded by 20 degrees (t/L 1/125) goes 3.5 % stiffer on a coarse mesh, towards FQAS's
+// and the finer meshes' answer: there the free differences had left the fold soft. Holding the
+// differences against those of the bilinear membrane's corner rotations instead moved the
+// figures alike (measured) and would couple the hold to u and v: the plain form is kept.
+constexpr Real kRelativeDrilling = 1e-6;
+
+bool holdRelativeDrilling(Real* EK, const Real* X, const Real* Y, const Real* CT, Real TH) {
+  const Real area = ((X[2] - X[0]) * (Y[3] - Y[1]) - (X[3] - X[1]) * (Y[2] - Y[0])) / 2;
+  if (!(area > 0.0)) return false;
+  // beta G t A (I - 1 1'/4) on the four rz: energy beta G t A sum (rz_i - mean rz)^2.
+  const Real k = kRelativeDrilling * CT[8] * TH * area;
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 4; ++b) EK[(6 * a + 5) + 24 * (6 * b + 5)] += k * ((a == b ? 1.0 : 0.0) - 0.25);
+  return true;
+}
+
 void FQUS35(Real* EM, const Real* A1, const Real* ADQ, const Real* X, const Real* Y, Int ISHEAR,
             Real RNY, Real TH, Int IELVRS, Int ID, Real RHO, Int LUMP, Int IWR, Int IPSW, Int& IERR) {
   static Real EMM[144], OOPM[16], MG[144], MB[144], H[144], AXY[8];

@@ -16,6 +16,14 @@ namespace pelmox {
 // False (EK unchanged) when the centre Jacobian is not positive.
 bool tieDrillingToMembrane(Real* EK, const Real* X, const Real* Y, const Real* CT, Real TH);
 
+// Holds the three drilling rotations of a FQUS element that the tie leaves free (their
+// differences, orthogonal to the mean; FQUS's membrane has no drilling freedom and the
+// artificial SINGK block alone gave them 1e-11 to 1e-15 of the largest eigenvalue): adds
+// 1e-6 G·TH·A (I - 1 1'/4) to the rz terms of EK, the energy 1e-6 G·TH·A·sum (rz_i - mean rz)^2.
+// A rigid motion or a constant strain state (one rotation at every node) stays free of it, and
+// nothing else couples to it. False (EK unchanged) for an area (corners anticlockwise) not above 0.
+bool holdRelativeDrilling(Real* EK, const Real* X, const Real* Y, const Real* CT, Real TH);
+
 // EK (24 x 24): the stiffness from the plane elasticity CT per unit thickness; the rz freedoms
 // get SINGK times the smallest bending rotation diagonal (k on the diagonal, -k/3 between them)
 // for IELVRS 0 or a hundreds digit of 3 or more. A1 (8 x 4, LQUA) or ADQ (3 x 12, DFQA) as the
