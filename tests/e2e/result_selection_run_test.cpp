@@ -41,9 +41,8 @@ TEST(ResultSelection, OnlyTheSelectedNodesAndElementsArePrinted) {
        {1, 3}, {1, 3}, "LOADCASE    1       0.00000E+00  0.00000E+00 -2.66667E-03"},
       {"a range of nodes 2 to 4 in steps of 2", "SELN    0        0.        2.        2.        2.        4.\n",
        {1, 2, 4}, {1, 2, 3}, "LOADCASE    1       0.00000E+00  0.00000E+00 -5.14286E-03"},
-      // The first field of a continuation card (columns 6-10) is not read: 9 is no node.
-      {"a list going on on a continuation card",
-       "SELE    0        0.        1.        2.\n         9        3.\n", {1, 2, 3, 4}, {1, 2, 3},
+      {"a list going on on a continuation card (from column 11)",
+       "SELE    0        0.        1.        2.\n                  3.\n", {1, 2, 3, 4}, {1, 2, 3},
        "LOADCASE    1       0.00000E+00  0.00000E+00 -5.14286E-03"},
   };
   for (const Case& c : cases) {
@@ -67,6 +66,7 @@ TEST(ResultSelection, OnlyTheSelectedNodesAndElementsArePrinted) {
 }
 
 TEST(ResultSelection, AMalformedCardIsRefusedNamingTheCommand) {
+  const std::string kCheck = " *** ERROR *** from input check for superelement type       1";
   struct Case {
     const char* what;
     std::string block;
@@ -74,17 +74,27 @@ TEST(ResultSelection, AMalformedCardIsRefusedNamingTheCommand) {
   } cases[] = {
       {"the kind in value 3 written without a point (it reads 0.01)",
        "SELN    0        0.         1        3.\n",
-       {" *** Input error ***  SELN - command", "The card of SELN with the values",
+       {kCheck, " *** Input error ***  SELN - command", "The card of SELN with the values",
         "is no list or range card: value 3 (columns 21-30) must be 1"}},
       {"a range that starts below 0", "SELN    0        0.        2.       -1.        1.        3.\n",
-       {" *** Input error ***  SELN - command", "is no list or range card"}},
+       {kCheck, " *** Input error ***  SELN - command", "is no list or range card"}},
       {"an element number with two implied decimals (it reads 0.03)",
        "SELE    0        0.        1.         3\n",
-       {" *** Input error ***  SELE - command",
+       {kCheck, " *** Input error ***  SELE - command",
         "SELE gives the number  3.0000E-02, which is not a whole number:"}},
       {"a node the superelement does not have", "SELN    0        0.        1.        7.\n",
-       {" *** Input error ***  SELN - command", "     Specified node was not found.",
+       {kCheck, " *** Input error ***  SELN - command", "     Specified node was not found.",
         "     The failing external number =         7"}},
+      // Columns 6-10 of a continuation card are not read.
+      {"a number in the first field of a continuation card",
+       "SELE    0        0.        1.        2.\n         3\n",
+       {" *** ERROR *** A value of SELE stands in columns 6-10 of a continuation card, which the "
+        "command does not read.",
+        "SELE goes on in columns 11-80 of a continuation card: columns 6-10 are not read.",
+        "Card      7 of PELMOX.INP:"}},
+      {"the kind in value 1", "SELN    1        3.\n",
+       {" *** ERROR *** A value of SELN stands in columns 6-10, which the command does not read.",
+        "SELN does not read its fields 1 and 2 (columns 6-20): its kind stands in field 3."}},
   };
   for (const Case& c : cases) {
     RunFolder run;
@@ -93,8 +103,6 @@ TEST(ResultSelection, AMalformedCardIsRefusedNamingTheCommand) {
     const RunResult r = runPelmox(run, {}, {}, 120);
     EXPECT_EQ(r.status, 2) << c.what;
     const auto lis = run.lines("PELMOX.LIS");
-    EXPECT_TRUE(anyLineContains(lis, " *** ERROR *** from input check for superelement type       1"))
-        << c.what;
     for (const std::string& l : c.lis) EXPECT_TRUE(anyLineContains(lis, l)) << c.what << ": " << l;
     EXPECT_FALSE(anyLineContains(run.lines("KELDAT.MLG"), "PELMOX COMPLETED")) << c.what;
     expectOrderlyEnd(run, r, c.what);
