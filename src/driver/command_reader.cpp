@@ -268,7 +268,8 @@ constexpr ReadFields kReadFields[] = {
     {"LOHI", 10, 0, -1, 10, false},   {"VAST", 6, 0, 0, 0, false},    {"DHSP", 10, 0, 0, 0, false},
     {"MATR", 5, 0, 0, 0, false},    {"SOLB", 10, 0, 0, 0, false},   {"DYMA", 3, 0, 0, 0, false},
     {"RCMS", 11, 0, 0, 0, false},   {"ODIS", 8, 0, 1, 2, false},    {"SELN", 8, 0x3, -1, 8, true},
-    {"SELE", 8, 0x3, -1, 8, true},
+    {"SELE", 8, 0x3, -1, 8, true},  {"RSEL", 8, 0, 0, 0, false},    {"LOCS", 4, 0, 0, 0, false},
+    {"MOUT", 10, 0, 0, 0, false},
 };
 
 // Columns (first, last) of field F of a card of NW values.
@@ -297,10 +298,13 @@ bool fieldRead(const ReadFields& entry, Int continuation, Int f) {
 std::string readFieldsRule(const ReadFields& entry, Int NW, Int continuation) {
   const std::string name(entry.name);
   if (continuation == 0) {
-    if (entry.skipped != 0)
-      return name + " does not read its fields 1 and 2 (columns 6-20): its kind stands in field 3.";
-    return name + " reads " + (entry.first == 1 ? "its first field" : "its fields 1-" + std::to_string(entry.first)) +
-           " (" + columnsOf(NW, 1, entry.first) + ") only.";
+    // The fields read form one run, from the first not skipped to FIRST.
+    Int from = 1;
+    while (from < entry.first && (entry.skipped & (1u << (from - 1))) != 0) ++from;
+    return name + " reads " +
+           (from == entry.first ? "its field " + std::to_string(from)
+                                : "its fields " + std::to_string(from) + "-" + std::to_string(entry.first)) +
+           " (" + columnsOf(NW, from, entry.first) + ") only.";
   }
   if (entry.continuationCards == 0) return name + " takes no continuation card.";
   if (entry.continuationCards >= 0 && continuation > entry.continuationCards)

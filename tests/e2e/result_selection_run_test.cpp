@@ -94,7 +94,7 @@ TEST(ResultSelection, AMalformedCardIsRefusedNamingTheCommand) {
         "Card      7 of PELMOX.INP:"}},
       {"the kind in value 1", "SELN    1        3.\n",
        {" *** ERROR *** A value of SELN stands in columns 6-10, which the command does not read.",
-        "SELN does not read its fields 1 and 2 (columns 6-20): its kind stands in field 3."}},
+        "SELN reads its fields 3-8 (columns 21-80) only."}},
   };
   for (const Case& c : cases) {
     RunFolder run;
