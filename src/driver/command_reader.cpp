@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
@@ -55,6 +56,8 @@ struct ReaderState {
   Int scratchFirst = 0, scratchEnd = 0;  // the scratch area
   bool blocksRead = false;               // a set of IDTY blocks has been read
   std::string card;                      // the current card
+  std::string command;                   // the command of the instance being stored
+  Int continuations = 0;                 // its continuation cards stored so far
 };
 ReaderState reader;
 
@@ -244,6 +247,94 @@ Int shiftedValue(std::string_view name) {
   return kReaderRead;
 }
 
+// The fields each command reads, for the commands whose readers take fixed values: a value
+// that is not 0 in a field the command does not read stands out of its place (most often one
+// field to the right of where it belongs) and is refused. Commands not listed here read every
+// field they carry (lists, paths, pairs) or carry values that no step reads.
+struct ReadFields {
+  std::string_view name;
+  Int first;                // the fields read on the command's card: 1 to FIRST
+  std::uint32_t skipped;    // of those, fields never read (bit k-1 for field k)
+  Int continuationCards;    // continuation cards read (-1 any number)
+  Int continuationLast;     // on them the fields read: up to this one
+  bool continuationFrom2;   // and not their first field (columns 6-10)
+};
+constexpr ReadFields kReadFields[] = {
+    {"CMAS", 12, 0, 0, 0, false},   {"SAVE", 2, 0, 0, 0, false},    {"EIGL", 11, 0, 0, 0, false},
+    {"EIGH", 11, 0, 0, 0, false},   {"EIGS", 12, 0, 0, 0, false},   {"EIGC", 9, 0, 0, 0, false},
+    {"EIGA", 12, 0, 0, 0, false},   {"FRSP", 12, 0, 0, 0, false},   {"MDAP", 4, 0, 0, 0, false},
+    {"FRQL", 7, 0, 0, 0, false},    {"DFIL", 11, 0, 0, 0, false},   {"CPRI", 2, 0, 0, 0, false},
+    {"PTOL", 3, 0, 0, 0, false},    {"ELCH", 3, 0, 0, 0, false},    {"INRF", 3, 0, 0, 0, false},
+    {"LOHI", 10, 0, -1, 10, false},   {"VAST", 6, 0, 0, 0, false},    {"DHSP", 10, 0, 0, 0, false},
+    {"MATR", 5, 0, 0, 0, false},    {"SOLB", 10, 0, 0, 0, false},   {"DYMA", 3, 0, 0, 0, false},
+    {"RCMS", 11, 0, 0, 0, false},   {"ODIS", 8, 0, 1, 2, false},    {"SELN", 8, 0x3, -1, 8, true},
+    {"SELE", 8, 0x3, -1, 8, true},  {"RSEL", 8, 0, 0, 0, false},    {"LOCS", 4, 0, 0, 0, false},
+    {"MOUT", 10, 0, 0, 0, false},
+};
+
+// Columns (first, last) of field F of a card of NW values.
+std::pair<std::size_t, std::size_t> fieldColumns(Int NW, Int f) {
+  const Int narrow = NW == 12 ? 9 : 1;
+  if (f <= narrow) return {static_cast<std::size_t>(1 + 5 * f), static_cast<std::size_t>(5 + 5 * f)};
+  const auto first = static_cast<std::size_t>(6 + 5 * narrow + 10 * (f - narrow - 1));
+  return {first, first + 9};
+}
+
+// The columns of fields A to B of a card of NW values, as "columns 6-15".
+std::string columnsOf(Int NW, Int a, Int b) {
+  return "columns " + std::to_string(fieldColumns(NW, a).first) + "-" +
+         std::to_string(fieldColumns(NW, b).second);
+}
+
+// Whether field F is read on a card of the command of ENTRY: the command's card when
+// CONTINUATION is 0, else its CONTINUATION-th continuation card.
+bool fieldRead(const ReadFields& entry, Int continuation, Int f) {
+  if (continuation == 0) return f <= entry.first && (entry.skipped & (1u << (f - 1))) == 0;
+  if (entry.continuationCards >= 0 && continuation > entry.continuationCards) return false;
+  return f <= entry.continuationLast && (f > 1 || !entry.continuationFrom2);
+}
+
+// The rule of ENTRY's fields on the card of kind CONTINUATION, in words.
+std::string readFieldsRule(const ReadFields& entry, Int NW, Int continuation) {
+  const std::string name(entry.name);
+  if (continuation == 0) {
+    // The fields read form one run, from the first not skipped to FIRST.
+    Int from = 1;
+    while (from < entry.first && (entry.skipped & (1u << (from - 1))) != 0) ++from;
+    return name + " reads " +
+           (from == entry.first ? "its field " + std::to_string(from)
+                                : "its fields " + std::to_string(from) + "-" + std::to_string(entry.first)) +
+           " (" + columnsOf(NW, from, entry.first) + ") only.";
+  }
+  if (entry.continuationCards == 0) return name + " takes no continuation card.";
+  if (entry.continuationCards >= 0 && continuation > entry.continuationCards)
+    return name + " takes one continuation card only.";
+  if (entry.continuationFrom2)
+    return name + " goes on in columns 11-80 of a continuation card: columns 6-10 are not read.";
+  return "A continuation card of " + name + " holds its values in " +
+         columnsOf(NW, 1, entry.continuationLast) + " only.";
+}
+
+// Refuses the current card, whose NW values are VALUES, when its command (reader.command, the
+// card being its reader.continuations-th continuation card) has a value that is not 0 in a
+// field it does not read: the card, the field's columns and the rule are reported.
+Int unreadValue(Int NW, const Real* values) {
+  const auto* entry = std::find_if(std::begin(kReadFields), std::end(kReadFields),
+                                   [&](const ReadFields& r) { return r.name == reader.command; });
+  if (entry == std::end(kReadFields)) return 0;
+  for (Int f = 1; f <= NW; ++f) {
+    if (values[f - 1] == 0.0 || fieldRead(*entry, reader.continuations, f)) continue;
+    const auto where = cardLocation();
+    reportBoth({" *** ERROR *** A value of " + reader.command + " stands in " + columnsOf(NW, f, f) +
+                    (reader.continuations > 0 ? " of a continuation card" : "") +
+                    ", which the command does not read.",
+                "               " + readFieldsRule(*entry, NW, reader.continuations), where[0],
+                where[1]});
+    return kReaderRead;
+  }
+  return 0;
+}
+
 Int orphanContinuation() {
   const auto where = cardLocation();
   reportBoth({" *** ERROR *** Continuation card without a command to continue.", where[0],
@@ -279,6 +370,13 @@ Int storeCard(Int slot, Int countSlot, Int NW, Int& writeAddress, SlotAreas& are
   record[0] = static_cast<Real>(slot);
   const int status = readCardValues(reader.card, NW, record.data() + 1);
   if (status != 0) return readError(status, false);
+  if (slot > 0) {
+    reader.command = reader.card.substr(0, 4);
+    reader.continuations = 0;
+  } else {
+    ++reader.continuations;
+  }
+  if (const Int refused = unreadValue(NW, record.data() + 1); refused != 0) return refused;
   writeCardValues(record.data() + 1, NW, line);
   areas.words[static_cast<std::size_t>(countSlot)] += NW + (slot > 0 ? 1 : 0);
   MAWT02(reader.scratchFile, writeAddress, kScratchRecord, record.data());

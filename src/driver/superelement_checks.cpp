@@ -7,6 +7,7 @@
 #include "control/command_lookups.hpp"
 #include "control/command_tables.hpp"
 #include "control/line_helpers.hpp"
+#include "control/selection_cards.hpp"
 #include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
@@ -65,34 +66,54 @@ void SELX80(Int IELT, Int ISETYP, Int LEVEL, Int ITYPX, Int IASELX, Int& IERR) {
     } else {
       const Int count = nodes ? readMpcdWord(e, 1) : elementEntryWord(IELT, 1);
       const Int externals = readMplcdSlot(e, nodes ? 77 : 76);
-      std::vector<Real> area;
-      if (!readCommandArea(t, area)) IERR = -1;
+      const std::string command = nodes ? "SELN" : "SELE";
+      const SelectionCards cards = selectionNumbers(t, count);
+      auto cardError = [&](std::initializer_list<std::string> detail) {
+        inputError("     The card of " + command + " with the values", 0);
+        std::string line = "    ";
+        for (const Real v : cards.card) line += realField("(1PG12.4)", v);
+        print(line);
+        for (const std::string& d : detail) print(d);
+      };
+      if (cards.flag == -1) {
+        IERR = -1;
+      } else if (cards.flag == -2) {
+        cardError({"     is no list or range card: value 3 (columns 21-30) must be 1, the " +
+                       std::string(nodes ? "node" : "element") + " numbers in values 4-8",
+                   "     (and 10-16, ... on continuation cards), or 2, a range of first, step "
+                   "and last in values 4, 5 and 6,",
+                   "     whose first number is not negative."});
+      } else if (cards.flag == -3) {
+        cardError({"     gives a range of more numbers than the superelement has " +
+                   std::string(nodes ? "nodes." : "elements.")});
+      }
       std::vector<Int> list;
       std::vector<Int> buffer(256, 0);
-      for (std::size_t at = 0; IERR == 0 && at < area.size();) {
-        const Int n = nearestInt(area[at]);
-        if (n < 0 || at + static_cast<std::size_t>(n) >= area.size()) {
-          IERR = -2;
+      for (std::size_t k = 0; IERR == 0 && k < cards.numbers.size(); ++k) {
+        const Real number = cards.numbers[k];
+        const Int x = nearestInt(number);
+        if (static_cast<Real>(x) != number) {
+          // A number in a 10-column field without a decimal point has two implied decimals.
+          inputError("     " + command + " gives the number" + realField("(1PG12.4)", number) +
+                         ", which is not a whole number:",
+                     0);
+          print("     write the numbers in the 10-column fields with a decimal point (12. for 12).");
           break;
         }
-        for (Int k = 1; k <= n && IERR == 0; ++k) {
-          const Int x = nearestInt(area[at + static_cast<std::size_t>(k)]);
-          if (x == 0) continue;
-          Int hit = 0, f = 0;
-          ICDS01(nodes ? 77 : 76, externals, count, x, buffer.data(), 256, hit, f);
-          if (f < 0 || safe.IERR() < 0) {
-            IERR = -1;
-          } else if (hit == 0) {
-            inputError(nodes ? "     Specified node was not found."
-                             : "     Specified element was not found.",
-                       x);
-          } else if (hit - externals + 1 > count) {
-            IERR = -5;
-          } else {
-            list.push_back(hit - externals + 1);
-          }
+        if (x == 0) continue;
+        Int hit = 0, f = 0;
+        ICDS01(nodes ? 77 : 76, externals, count, x, buffer.data(), 256, hit, f);
+        if (f < 0 || safe.IERR() < 0) {
+          IERR = -1;
+        } else if (hit == 0) {
+          inputError(nodes ? "     Specified node was not found."
+                           : "     Specified element was not found.",
+                     x);
+        } else if (hit - externals + 1 > count) {
+          IERR = -5;
+        } else {
+          list.push_back(hit - externals + 1);
         }
-        at += static_cast<std::size_t>(n) + 1;
       }
       if (IERR == 0) {
         bool one = false;

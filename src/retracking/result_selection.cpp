@@ -3,16 +3,13 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <span>
 #include <string>
 #include <vector>
 
-#include "control/command_lookups.hpp"
 #include "control/line_helpers.hpp"
+#include "control/selection_cards.hpp"
 #include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
-#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/work_arrays.hpp"
 
@@ -58,34 +55,19 @@ void SELX78(Int IELT, Int ITYPX, Int IASELX, Int& PSELX, Int& IERR) {
   ip = numbers;
   NCDR01(numbersArray, ip, count, table77.data());
   if (safe.IERR() < 0) return fail(-1);
-  const Int end = ic[1] + ic[2];
-  std::vector<Real> values;
-  for (Int address = ic[1]; address < end;) {
-    Real first = 0.0;
-    Int at = address;
-    MARD02(ic[0], at, 1, &first);
-    if (safe.IERR() < 0) return fail(-1);
-    const Int m = nearestInt(first);
-    // A card of no length would never let the reading move on.
-    if (m < 1) return fail(-2);
-    values.assign(static_cast<std::size_t>(std::max<Int>(m, 1) + 10000), 0.0);
-    std::array<Int, 3> card{ic[0], address, m};
-    Int f = 0;
-    POIN80(card, 0, 0, 0, std::span<Real>(values), static_cast<Int>(values.size()), f);
-    if (f != 0) return fail(-2);
-    address += m;
-    for (Int k = 0; k < card[2]; ++k) {
-      const Int r = nearestInt(values[static_cast<std::size_t>(k)]);
-      if (r == 0) continue;
-      const auto hit = std::find(table77.begin(), table77.end(), r);
-      if (hit == table77.end()) return fail(-3);
-      const Int i = static_cast<Int>(hit - table77.begin()) + 1;
-      if (i > count) return fail(-4);
-      Int w = PSELX + i - 1;
-      SCDW00(IASELX, w, 1);
-    }
-    if (safe.IERR() < 0) return fail(-1);
+  const SelectionCards cards = selectionNumbers({ic[0], ic[1], ic[2]}, count);
+  if (cards.flag != 0) return fail(cards.flag == -1 ? -1 : -2);
+  for (const Real number : cards.numbers) {
+    const Int r = nearestInt(number);
+    if (r == 0) continue;
+    const auto hit = std::find(table77.begin(), table77.end(), r);
+    if (hit == table77.end()) return fail(-3);
+    const Int i = static_cast<Int>(hit - table77.begin()) + 1;
+    if (i > count) return fail(-4);
+    Int w = PSELX + i - 1;
+    SCDW00(IASELX, w, 1);
   }
+  if (safe.IERR() < 0) return fail(-1);
   if (ICDR00(IASELX, PSELX) != 1) {
     Int w = PSELX;
     SCDW00(IASELX, w, 1);

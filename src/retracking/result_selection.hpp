@@ -7,9 +7,9 @@
 namespace pelmox {
 
 // Selection array of IELT for ITYPX 1 (nodes, SELN) or 2 (elements, SELE) in array IASELX from
-// PSELX (0: no selection command). IERR -1 data handling, -2 a card that cannot be read (its
-// length below 1, a bad range) or a failed search, -3 a number not in the superelement, -4 its
-// position beyond the item count.
+// PSELX (0: no selection command). IERR -1 data handling, -2 a card that cannot be read (no
+// list or range card, see control/selection_cards.hpp), -3 a number not in the superelement,
+// -4 its position beyond the item count.
 void SELX78(Int IELT, Int ITYPX, Int IASELX, Int& PSELX, Int& IERR);
 
 }  // namespace pelmox

@@ -130,21 +130,22 @@ TEST_F(CommandReader, StoresPrintsAndDropsCards) {
 }
 
 TEST_F(CommandReader, InstancesAndContinuationCards) {
-  ASSERT_EQ(readCommands(card12("EIGL", {1, 2}) + "NONE\n" + "COMM between\n" + card12("", {3, 4}) +
-                         card12("EIGL", {5}) + "Z\n"),
+  // AXSY reads the fields of its continuation cards (its list of harmonics goes on there).
+  ASSERT_EQ(readCommands(card12("AXSY", {1, 2}) + "NONE\n" + "COMM between\n" + card12("", {3, 4}) +
+                         card12("AXSY", {5}) + "Z\n"),
             0);
-  Int ip = 3 * 6 - 2;
+  Int ip = 3 * 33 - 2;
   Int triple[3] = {};
   NCDR01(56, ip, 3, triple);
   EXPECT_EQ(triple[2], 24 + 1 + 12 + 1) << "two instances: 24 values and 12 values, each with its count";
-  const auto first = firstInstance("EIGL");
+  const auto first = firstInstance("AXSY");
   ASSERT_EQ(first.size(), 24u) << "a continuation card adds 12 values to the instance before it";
   EXPECT_EQ(first[0], 1.0);
   EXPECT_EQ(first[1], 2.0);
   EXPECT_EQ(first[12], 3.0);
   EXPECT_EQ(first[13], 4.0);
   Int mark = 0, flag = 0;
-  DIPS80(6, 1, mark, flag);
+  DIPS80(33, 1, mark, flag);
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(mark, 1) << "DIPS80 sees the second instance (5) too";
 }
@@ -165,6 +166,75 @@ TEST_F(CommandReader, UnknownCommandIsReportedWithItsName) {
   EXPECT_TRUE(contains(maintenanceLines(), message));
   EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR RETURN FROM MADI81"));
   EXPECT_EQ(lineAfter(maintenanceLines(), " *** ERROR RETURN FROM MADI81"), "     ERROR FLAG =  -3");
+}
+
+// A value that is not 0 in a field its command does not read stands out of its place (often one
+// field to the right of where it belongs) and is refused with its columns and the rule; values
+// in the fields a command reads, and zeros anywhere, pass.
+TEST_F(CommandReader, AValueInAFieldTheCommandDoesNotReadIsRefused) {
+  struct Case {
+    std::string input;
+    const char* message;  // "" for a deck that is read
+  } cases[] = {
+      {card12("CPRI", {-1, -1}), ""},
+      {card12("CPRI", {-1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}), ""},  // zeros are no values
+      {card12("CPRI", {0, -1, -1}),
+       "A value of CPRI stands in columns 16-20, which the command does not read."},
+      {card8("PTOL", {0, 10., 5., 1.}),
+       "A value of PTOL stands in columns 31-40, which the command does not read."},
+      {card8("SAVE", {0, 0, 1.}), "A value of SAVE stands in columns 21-30, which the command"},
+      {card12("EIGC", {4, 0, 0, 0, 0, 0, 0, 0, 1, 1}),
+       "A value of EIGC stands in columns 51-60, which the command does not read."},
+      {card12("EIGL", {3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 5.}), ""},
+      {card12("EIGL", {3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 5., 1.}),
+       "A value of EIGL stands in columns 71-80, which the command does not read."},
+      {card12("EIGH", {2}) + card12("", {1}),
+       "A value of EIGH stands in columns 6-10 of a continuation card, which the command does "
+       "not read."},
+      {card8("FRQL", {0, 1., 1., 2., 1., 0, 1., 3.}),
+       "A value of FRQL stands in columns 71-80, which the command does not read."},
+      {card12("LOHI", {1, 0, 2, 1, 1, 1, 0, 0, 0, 0, 1.}),
+       "A value of LOHI stands in columns 61-70, which the command does not read."},
+      {card12("LOHI", {1, 0, 2, 1, 1}) + card12("", {2, 0, 2, 1, 1}), ""},
+      {card8("VAST", {0, 10, 0, 0, 0, 0, 1.}),
+       "A value of VAST stands in columns 61-70, which the command does not read."},
+      {card12("DHSP", {4096, 0, 0, 0, 0, 0, 0, 0, 0, 1000., 1.}),
+       "A value of DHSP stands in columns 61-70, which the command does not read."},
+      {card8("ODIS", {1, 1, 1, 1, 1, 1, 1, 1}) + card8("", {1, 1}), ""},
+      {card8("ODIS", {1}) + card8("", {0, 0, 1.}),
+       "A value of ODIS stands in columns 21-30 of a continuation card, which the command does "
+       "not read."},
+      {card8("ODIS", {1}) + card8("", {1}) + card8("", {1}),
+       "ODIS takes one continuation card only."},
+      {card12("CMAS", {0, 1}) + card12("", {1}), "CMAS takes no continuation card."},
+      {card12("IDTY", {1}) + card12("DYMA", {1, 0, 0, 1}),
+       "A value of DYMA stands in columns 21-25, which the command does not read."},
+      {card12("IDTY", {1}) + card12("RCMS", {0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1.}),
+       "A value of RCMS stands in columns 71-80, which the command does not read."},
+      {card12("IDTY", {1}) + card8("SELN", {0, 0, 1, 3, 4}) + card8("", {0, 5}), ""},
+      {card12("IDTY", {1}) + card8("SELN", {0, 3}),
+       "SELN reads its fields 3-8 (columns 21-80) only."},
+      {card8("LOCS", {1, 0, 1, 0}), ""},
+      {card8("LOCS", {1, 0, 1, 0, 1}), "LOCS reads its fields 1-4 (columns 6-40) only."},
+      {card12("RSEL", {1, 1, 1, 1, 1, 1, 1, 1}), ""},
+      {card12("IDTY", {1}) + card12("MOUT", {10, 0, 1, 0, 0, 0, 0, 0, 1, 1.}), ""},
+      {card12("IDTY", {1}) + card12("MOUT", {10, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1.}),
+       "MOUT reads its fields 1-10 (columns 6-60) only."},
+      {card12("RSEL", {1, 1, 1, 1, 1, 1, 1, 1, 1}),
+       "A value of RSEL stands in columns 46-50, which the command does not read."},
+      // Commands whose readers take every field stay as they were.
+      {card12("RETR", {3, 3, 0, 0, 1, 2, 1, 2, 1, 2, 1, 2}) + card12("", {1, 2}), ""},
+      {card8("LCOM", {1, 0, 1, 1, 2, 3, 4, 5}) + card8("", {0, 6, 7}), ""},
+  };
+  for (const Case& c : cases) {
+    const Int code = readCommands(c.input + "Z\n");
+    if (*c.message == 0) {
+      EXPECT_EQ(code, 0) << c.input;
+    } else {
+      EXPECT_EQ(code, c.input.rfind("IDTY", 0) == 0 ? kReaderBlocks : kReaderRead) << c.input;
+      EXPECT_TRUE(contains(printLines(), c.message)) << c.input << "\n" << c.message;
+    }
+  }
 }
 
 TEST_F(CommandReader, LetterInANumericFieldNamesTheCard) {
@@ -275,7 +345,7 @@ TEST_F(CommandReader, OverlongNamesAreCutWithAWarning) {
 
 TEST_F(CommandReader, IdtyBlocksAreAttachedToTheirSuperelements) {
   ASSERT_EQ(readCommands(card12("CMAS", {0, 1}) + card12("EIGL", {1}) + card8("LCOM", {1, 0, 1, 10}) +
-                         card12("IDTY", {3}) + card12("EIGL", {7}) + card8("SELN", {1, 2}) +
+                         card12("IDTY", {3}) + card12("EIGL", {7}) + card8("SELN", {0, 0, 1, 2}) +
                          "COMM inside the block\n" + card12("IDTY", {4}) + card12("IDTY", {5}) +
                          "PNOD a text command\nZ\n"),
             0);

@@ -117,6 +117,22 @@ TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
          expectClose((*tip)[2], 2 * 1000 * unit, 1e-5, "tip DZ");
          expectClose((*tip)[1], 2 * 500 * unit, 1e-5, "tip DY");
        }},
+      {"result-selection",
+       [](const Outcome& o) {
+         // SELN 3 and SELE 2: node 2 is not printed; the tip still deflects PL^3/3EI.
+         const auto tip = displacementRow(o.lis, 3, 1);
+         ASSERT_TRUE(tip.has_value());
+         expectClose((*tip)[2], 1000 * 8 / (3 * 2.1e11 * 8.3333333e-6), 1e-5, "tip DZ");
+         EXPECT_FALSE(displacementRow(o.lis, 2, 1).has_value()) << "node 2 is not selected";
+         EXPECT_TRUE(displacementRow(o.lis, 1, 1).has_value()) << "node 1 is always printed";
+       }},
+      {"rigid-acceleration",
+       [](const Outcome& o) {
+         // A uniform 10 m/s^2 in +Z: q = -rho A a = -785 N/m, tip deflection q L^4 / 8EI.
+         const auto tip = displacementRow(o.lis, 3, 3);
+         ASSERT_TRUE(tip.has_value());
+         expectClose((*tip)[2], -7850 * 0.01 * 10 * 16 / (8 * 2.1e11 * 8.3333333e-6), 1e-5, "tip DZ");
+       }},
       {"ground-spring",
        [](const Outcome& o) {
          // K u = F with K = [[100, 50, 0], [50, 200, 0], [0, 0, 400]], F = (1, 0, 2): Cramer's
@@ -199,6 +215,14 @@ TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
          const std::string x = stepResponse(2.0);
          EXPECT_TRUE(anyLineContains(o.lis, "TIME     0.250    " + x)) << x;
          EXPECT_TRUE(anyLineContains(o.lis, "I      0.250  I   " + x)) << x;
+       }},
+      {"initial-conditions",
+       [](const Outcome& o) {
+         // Free vibration from x0 = 0.01 under the trapezoidal rule: x_n = x0 cos n phi,
+         // tan(phi / 2) = 0.05, at n = 25 (0.25 s), as printed.
+         char text[16];
+         std::snprintf(text, sizeof text, "%.5E", 0.01 * std::cos(25 * 2 * std::atan(0.05)));
+         EXPECT_TRUE(anyLineContains(o.lis, std::string("TIME     0.250   ") + text)) << text;
        }},
       {"restart",
        [](const Outcome& o) {

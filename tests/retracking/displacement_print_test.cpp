@@ -129,10 +129,10 @@ TEST_F(DisplacementPrint, LoadCaseValuesStandUnderTheirComponents) {
 
 TEST_F(DisplacementPrint, SelectedAndTransformedNodes) {
   // SELN 30: node 20 is left out (node 1 is always taken).
-  const std::vector<Real> card = {4, 0, 1, 30};
+  const std::vector<Real> card = {8, 0, 0, 1, 30, 0, 0, 0, 0};
   const Int address = store(card);
   Int ip = commands + 3 * (superelementCommandSlot("SELN") - 1);
-  const Int triple[3] = {2, address, 4};
+  const Int triple[3] = {2, address, 9};
   NCDW01(73, ip, 3, triple);
   // Node 3 is transformed: Rz(90 degrees), one 3x3 block.
   nodeTransformation(1, 3, {0, 1, 0, -1, 0, 0, 0, 0, 1});

@@ -33,7 +33,7 @@ class SelectionSetup : public ElementTypeFixture {
     setControlArray(3, 77, {5, 10, 15, 20, 25, 30});  // user numbers of the six nodes
     table = setControlArray(3, 73, std::vector<Int>(3 * 60, 0));
   }
-  // The SELN command with the cards CARDS (each card's words, word 1 its length).
+  // The SELN command with the cards CARDS (each card's words: its count, then its values).
   void seln(const std::vector<std::vector<Real>>& cards) {
     std::vector<Real> words;
     for (const auto& c : cards) words.insert(words.end(), c.begin(), c.end());
@@ -159,18 +159,26 @@ TEST_F(DisplacementRecovery, NodeSelectionFromListAndRangeCards) {
     Int flag;
     std::vector<Int> selected;
   } cases[] = {
-      {{{6, 0, 2, 10, 5, 20}}, 0, {1, 1, 1, 1, 0, 0}},                // range 10..20 step 5
-      {{{5, 0, 1, 0, 0}}, 0, {1, 0, 0, 0, 0, 0}},                    // only zeros
-      {{{5, 0, 1, 30, 30}, {4, 0, 1, 25}}, 0, {1, 0, 0, 0, 1, 1}},   // twice the same, two cards
-      {{{4, 0, 1, 7}}, -3, {}},                                      // not a node
-      {{{0, 0, 1, 5}}, -2, {}},                                      // a card of no length
+      // Each card as the command reader stores it: its count 8 (16 with a continuation card),
+      // then values 1-8; value 3 the kind, the numbers from value 4.
+      {{{8, 0, 0, 2, 10, 5, 20, 0, 0}}, 0, {1, 1, 1, 1, 0, 0}},           // range 10..20 step 5
+      {{{8, 0, 0, 1, 0, 0, 0, 0, 0}}, 0, {1, 0, 0, 0, 0, 0}},             // only zeros
+      {{{8, 0, 0, 1, 30, 30, 0, 0, 0}, {8, 0, 0, 1, 25, 0, 0, 0, 0}}, 0,  // twice the same,
+       {1, 0, 0, 0, 1, 1}},                                               // two cards
+      // A continuation card: its first field (value 9) is not read, values 10-16 are.
+      {{{16, 0, 0, 1, 15, 0, 0, 0, 0, 7, 20, 0, 0, 0, 0, 0, 0}}, 0, {1, 0, 1, 1, 0, 0}},
+      {{{8, 0, 0, 1, 7, 0, 0, 0, 0}}, -3, {}},                            // not a node
+      {{{8, 1, 10, 0, 15, 0, 0, 0, 0}}, -2, {}},                          // kind 0: no card
+      {{{0, 0, 1, 5}}, -2, {}},                                           // a card of no length
   };
+  int number = 0;
   for (const auto& c : cases) {
+    ++number;
     seln(c.cards);
     Int p = 0, ierr = 0;
     SELX78(3, 1, 74, p, ierr);
-    ASSERT_EQ(ierr, c.flag) << "first card value " << c.cards[0][3];
-    if (ierr == 0) { EXPECT_EQ(selection(p), c.selected) << "first card value " << c.cards[0][3]; }
+    ASSERT_EQ(ierr, c.flag) << "case " << number;
+    if (ierr == 0) { EXPECT_EQ(selection(p), c.selected) << "case " << number; }
   }
   // Without the command nothing is selected or allocated.
   putWord(73, table + 3 * (53 - 1) + 2, 0);
