@@ -82,7 +82,8 @@ void columnKernel(Int M, Real* Y, Int L, Int INCX, const Real* X, Int LDA, const
 
 // The four product kernels differ in whether A is transposed (its lane for result rows r..M
 // starts at its column r instead of its row r) and whether B is (x is row j of B at stride LDB
-// instead of column j).
+// instead of column j); each column goes through the column kernel of its kind (GAXP10 ..
+// GSTM10).
 template <bool kTransA, bool kTransB>
 void productKernel(const Real* A, Int LDA, Int M, Int L, const Real* B, Int LDB, Int N, Real* C,
                    Int LDC, Int ISW) {
@@ -99,11 +100,13 @@ void productKernel(const Real* A, Int LDA, Int M, Int L, const Real* B, Int LDB,
     if (set) std::fill(y, y + rows, 0.0);
     const Real* a = kTransA ? A + (r0 - 1) * LDA : A + (r0 - 1);
     const Real* x = kTransB ? B + (j - 1) : B + (j - 1) * LDB;
-    const Int incx = kTransB ? LDB : 1;
-    if (add)
-      columnKernel<true, kTransA>(rows, y, L, incx, x, LDA, a);
-    else
-      columnKernel<false, kTransA>(rows, y, L, incx, x, LDA, a);
+    if constexpr (kTransB) {
+      if constexpr (kTransA) add ? GSTP10(rows, y, L, LDB, x, LDA, a) : GSTM10(rows, y, L, LDB, x, LDA, a);
+      else add ? GSXP10(rows, y, L, LDB, x, LDA, a) : GSXM10(rows, y, L, LDB, x, LDA, a);
+    } else {
+      if constexpr (kTransA) add ? GATP10(rows, y, L, LDA, x, a) : GATM10(rows, y, L, LDA, x, a);
+      else add ? GAXP10(rows, y, L, LDA, x, a) : GAXM10(rows, y, L, LDA, x, a);
+    }
   }
 }
 

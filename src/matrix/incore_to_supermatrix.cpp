@@ -668,8 +668,15 @@ bool storeOneBlockKept(Int ROWS, Int COLS, Int IFILE, Int IAMDI, Int IAMA, Int& 
 }  // namespace
 
 void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A, Int* IWK,
-            Real* WSUB, Int& IERR) {
+            Real* WSUB, Int& IERR, const HeldBoundaries* HELD) {
   IERR = 0;
+  if (HELD) {
+    const Int* cp = ITYP == 5 ? HELD->CP : HELD->RP;
+    const Int ncp = ITYP == 5 ? HELD->NCP : HELD->NRP;
+    if (!writeBlocks(ITYP, IFILE, IAMA, IP42, HELD->RP, HELD->NRP, cp, ncp, A, IWK, WSUB, true))
+      reportMama82(IERR);
+    return;
+  }
   // The description read below may be one that an open batch still keeps.
   if (!flushInCoreWrites() || safe.IERR() < 0) return reportMama82(IERR);
   const Int nrp = ICDR00(IAMDI, IP41 + 5);
@@ -697,8 +704,8 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   }
   const Int mdiLength = ITYP == 5 ? NRP + NCP + 9 : NRP + 8;
   const Int nblk = ITYP == 5 ? NRP * NCP : (ITYP == 4 ? NRP * (NRP + 1) / 2 : NRP);
-  // The boundaries just written are at hand: the blocks are written from them, as MAMA82
-  // would after reading them back.
+  // The boundaries just written are at hand: MAMA82 writes the blocks from them, as it would
+  // after reading them back.
   Int flag = 0;
   if (ITYP == 5 && storeRectangularKept(NRP, NCP, IPART, IPART + NRP + 1, IFILE, IAMDI, IAMA,
                                         IP41, IP42, A, IWK, flag)) {
@@ -706,10 +713,8 @@ void MRIT82(Int ITYP, Int NRP, Int& NCP, const Int* IPART, Int IFILE, Int IAMDI,
   } else if (!describe(ITYP, NRP, NCP, IPART, IAMDI, IAMA, mdiLength, nblk, IP41, IP42, IWK)) {
     flag = -1;
   } else {
-    const Int ncp = ITYP == 5 ? NCP : NRP;
-    const Int* cp = ITYP == 5 ? IPART + NRP + 1 : IPART;
-    if (!writeBlocks(ITYP, IFILE, IAMA, IP42, IPART, NRP, cp, ncp, A, IWK, WSUB, true))
-      reportMama82(flag);
+    const HeldBoundaries held{NRP, ITYP == 5 ? NCP : NRP, IPART, ITYP == 5 ? IPART + NRP + 1 : IPART};
+    MAMA82(ITYP, IFILE, IAMDI, IAMA, IP41, IP42, A, IWK, WSUB, flag, &held);
   }
   if (flag != 0 || safe.IERR() < 0) {
     IERR = -2;

@@ -47,11 +47,20 @@ Real* batchRunRoom(Int IFILE, Int NW);
 // by default, turned off by tests that compare the two paths.
 inline bool storeInBatchRuns = true;
 
+// The partition boundaries of a description just written, in the writer's hand: NRP + 1 row
+// boundaries RP and, for type 5, NCP + 1 column boundaries CP.
+struct HeldBoundaries {
+  Int NRP = 0, NCP = 0;
+  const Int* RP = nullptr;
+  const Int* CP = nullptr;
+};
 // Writes the blocks of A and the MA of the supermatrix whose MDI is stored at (IAMDI, IP41)
 // and whose MA space is at (IAMA, IP42), on file IFILE; IWK word 1 returns the words written.
-// IERR 0, or -1 when the data handling system reported an error.
+// IERR 0, or -1 when the data handling system reported an error. The description is read back
+// (an open batch written out first); with HELD, whose boundaries are those just written there,
+// it is not read, and under an open batch the words are kept by the batch (MRIT82's way).
 void MAMA82(Int ITYP, Int IFILE, Int IAMDI, Int IAMA, Int IP41, Int IP42, const Real* A, Int* IWK,
-            Real* WSUB, Int& IERR);
+            Real* WSUB, Int& IERR, const HeldBoundaries* HELD = nullptr);
 
 // While a batch is open, MRIT82 keeps the words it writes of each new matrix (its description
 // and address words in the control data, its blocks on the matrix-data file) and writes them

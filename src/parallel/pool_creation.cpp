@@ -382,8 +382,8 @@ void TRKD85(std::span<const Real> R, Int& NONID, Int& KIND) {
 
 namespace {
 
-// FLOP85 of the words e3, e4, e5, e6 given as B, E, A, T; inline, so that the pool creation's
-// loop over its types overlaps the estimates of several types.
+// FLOP85 of the words e3, e4, e5, e6 given as B, E, A, T; inline, so that FLOP85 in the pool
+// creation's loop over its types overlaps the estimates of several types.
 inline Int flopEstimate(Int b, Int e, Int a, Int t, Int MODE) {
   const Real B = Real(b), E = Real(e), A = Real(a), T = Real(t);
   // The fractions are the single-precision values the estimates were tuned with.
@@ -441,8 +441,8 @@ Int memoryEstimate(std::span<const Int> S, std::span<const Int> C, Int NSUB, Int
 
 }  // namespace
 
-Int MEMO85(std::span<const Int> S, std::span<const Int> C, Int NSUB) {
-  return memoryEstimate(S, C, NSUB, namedInteger("PARCOM+DHS+MAXSUB"));
+Int MEMO85(std::span<const Int> S, std::span<const Int> C, Int NSUB, std::optional<Int> MAXSUB) {
+  return memoryEstimate(S, C, NSUB, MAXSUB ? *MAXSUB : namedInteger("PARCOM+DHS+MAXSUB"));
 }
 
 namespace {
@@ -597,8 +597,9 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
     const Int t = order[std::size_t(i - 1)];
     const Int* e = entryOf[std::size_t(i - 1)];
     const Int nsub = e[7];
-    estimates[std::size_t(2 * (i - 1))] = flopEstimate(e[3], e[4], e[5], e[6], 0);
-    estimates[std::size_t(2 * i - 1)] = flopEstimate(e[3], e[4], e[5], e[6], 2) *
+    const std::span<const Int> words(e + 3, 4);  // e3, e4, e5, e6
+    estimates[std::size_t(2 * (i - 1))] = FLOP85(words, 0);
+    estimates[std::size_t(2 * i - 1)] = FLOP85(words, 2) *
                                         std::max<Int>(1, nsub >= 0 ? e[10 + nsub] : entry(t, 10 + nsub));
   }
   std::fill_n(target.record(1), std::size_t(2 * nwirec), Int(0));
@@ -692,8 +693,8 @@ void CRPO85(Int IREC1, Int ICTR1, Int NTYP, std::span<const Int> P, std::span<co
     const Int nsub = e[7];
     const Int length = std::max<Int>(13, 12 + 2 * std::max<Int>(0, nsub));
     const std::span<const Int> words(e, std::size_t(length));
-    rec[5] = memoryEstimate(words.subspan(3), words.subspan(std::size_t(std::clamp<Int>(12 + nsub, 0, length))),
-                            nsub, maxsub);
+    rec[5] = MEMO85(words.subspan(3), words.subspan(std::size_t(std::clamp<Int>(12 + nsub, 0, length))), nsub,
+                    maxsub);
   }
   if (iprint > 0) {
     for (Int r = 3; r <= NTYP + 2; ++r) {

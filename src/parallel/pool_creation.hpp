@@ -5,6 +5,7 @@
 // and SCED85 runs both and leaves out (-9) the tasks outside the superelements named for the
 // run. SUBL85 closes a list of types over the pool's subelement lists.
 #pragma once
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -65,7 +66,9 @@ void TRKD85(std::span<const Real> R, Int& NONID, Int& KIND);
 Int FLOP85(std::span<const Int> S, Int MODE);
 
 // Estimated memory in millions of bytes of the reduction of the entry whose words from e3 on
-// are S (NSUB subelements), with the NSUB transformation codes C.
-Int MEMO85(std::span<const Int> S, std::span<const Int> C, Int NSUB);
+// are S (NSUB subelements), with the NSUB transformation codes C; MAXSUB the value of
+// "PARCOM+DHS+MAXSUB" where the caller has read it (none: read here).
+Int MEMO85(std::span<const Int> S, std::span<const Int> C, Int NSUB,
+           std::optional<Int> MAXSUB = std::nullopt);
 
 }  // namespace pelmox

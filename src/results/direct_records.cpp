@@ -1143,7 +1143,7 @@ void readDirectPartT(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF,
 
 void GRES73(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* REC, Int MAXW,
             Int& ISTAT) {
-  fetchDirectRecordT(NAME, NWG, IREF, NREF, REC, MAXW, ISTAT);
+  GRES73_R(NAME, NWG, IREF, NREF, REC, MAXW, ISTAT);
 }
 void GRES73_R(std::string_view NAME, Int& NWG, const Int* IREF, Int NREF, Real4* REC, Int MAXW,
               Int& ISTAT) {

@@ -4,7 +4,6 @@
 #include "shell/program_start_stop.hpp"
 
 #include <algorithm>
-#include <cctype>
 #include <vector>
 
 #include "platform/units.hpp"
@@ -258,7 +257,9 @@ void BIGTXT(std::string_view text, char fill, std::array<std::string, kBigTextRo
   int position = -2;
   for (char c : withoutTrailingBlanks(text)) {
     position += 2;
-    const Glyph* g = findGlyph(char(std::toupper(static_cast<unsigned char>(c))));
+    char upper = c;
+    UPCHAR(upper, c);
+    const Glyph* g = findGlyph(upper);
     if (!g) {  // not in the font: takes no room
       position -= 2;
       continue;

@@ -614,6 +614,67 @@ TEST_F(IncoreToSupermatrixTest, BatchKeepsNothingFromItsReaders) {
   EXPECT_EQ(safe.IERR(), 0);
 }
 
+// MAMA82 with the boundaries of the description in hand (as MRIT82 hands them over) writes the
+// same blocks as when it reads the description back: a rectangular matrix of 2 x 3 blocks, a
+// symmetric one of 2 x 2 and a block-diagonal one, each rewritten with other values outside a
+// batch and under one, where the batch keeps the words; every matrix reads back with the new
+// values, and IWK word 1 counts the words written.
+TEST_F(IncoreToSupermatrixTest, BlocksFromBoundariesInHandAsFromTheDescription) {
+  struct Case {
+    const char* name;
+    Int type, nrp, ncp;
+    std::vector<Int> part;
+    Dense first, second;
+    Int words;
+  };
+  const Case cases[] = {
+      {"rectangular", 5, 2, 3, {1, 4, 6, 1, 3, 5, 8}, testing::randomDense(5, 7, 3), testing::randomDense(5, 7, 4), 35},
+      {"symmetric", 4, 2, 2, {1, 4, 7}, testing::randomSpd(6, 5), testing::randomSpd(6, 6), 27},
+      {"block diagonal", 3, 2, 2, {1, 3, 6}, testing::randomSpd(5, 7), testing::randomSpd(5, 8), 13},
+  };
+  for (const bool underBatch : {false, true})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (underBatch ? " under a batch" : ""));
+      Int ncp = c.ncp;
+      const Int ip = write(c.type, c.nrp, ncp, c.part, c.first.v.data());
+      const Int ip42 = lastIp42;
+      // Type 3 stores the diagonal blocks one after the other: the second matrix's blocks.
+      std::vector<Real> values = c.second.v;
+      if (c.type == 3) {
+        values.clear();
+        for (Int b = 0; b < c.nrp; ++b)
+          for (Int j = c.part[std::size_t(b)]; j < c.part[std::size_t(b + 1)]; ++j)
+            for (Int i = c.part[std::size_t(b)]; i < c.part[std::size_t(b + 1)]; ++i)
+              values.push_back(c.second.v[std::size_t((j - 1) * 5 + (i - 1))]);
+      }
+      std::vector<Int> iwk(200, -1), iwkBack(200, -1);
+      std::vector<Real> work(2000);
+      const HeldBoundaries held{c.nrp, c.type == 5 ? c.ncp : c.nrp, c.part.data(),
+                                c.type == 5 ? c.part.data() + c.nrp + 1 : c.part.data()};
+      Int ierr = 9;
+      {
+        std::optional<InCoreWriteBatchScope> batch;
+        if (underBatch) batch.emplace();
+        MAMA82(c.type, 1, kMdiArray, kMaArray, ip, ip42, values.data(), iwk.data(), work.data(), ierr, &held);
+        EXPECT_EQ(ierr, 0);
+      }
+      EXPECT_EQ(iwk[0], c.words);
+      const std::vector<Real> held1 = load(ip).v;
+      ierr = 9;
+      MAMA82(c.type, 1, kMdiArray, kMaArray, ip, ip42, values.data(), iwkBack.data(), work.data(), ierr);
+      EXPECT_EQ(ierr, 0);
+      EXPECT_EQ(iwkBack[0], c.words);
+      EXPECT_EQ(held1, load(ip).v) << "the same matrix as from the description read back";
+      if (c.type != 3) EXPECT_EQ(held1, c.second.v);
+      const Dense back = load(ip);
+      for (Int b = 0; c.type == 3 && b < c.nrp; ++b)
+        for (Int j = c.part[std::size_t(b)]; j < c.part[std::size_t(b + 1)]; ++j)
+          for (Int i = c.part[std::size_t(b)]; i < c.part[std::size_t(b + 1)]; ++i)
+            EXPECT_EQ(back(int(i), int(j)), c.second(int(i), int(j))) << i << ", " << j;
+      EXPECT_EQ(safe.IERR(), 0);
+    }
+}
+
 // A matrix released while a batch is open (RESM03) gives back exactly its own space, whether it
 // was stored before the batch or under it, first, among others or last; the others read back.
 TEST_F(IncoreToSupermatrixTest, ReleaseUnderABatchGivesBackTheMatrixItNames) {

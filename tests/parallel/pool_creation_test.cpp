@@ -277,6 +277,9 @@ TEST_F(PoolCreation, TransformationCodesAndMemoryEstimate) {
   EXPECT_EQ(MEMO85(s, {}, 0), 9);
   const std::array<Int, 1> code{1000};
   EXPECT_EQ(MEMO85(s, code, 1), 17);
+  // MAXSUB 42 handed in, as the pool creation hands it: B = 242, C = 92, D = 1042:
+  // (181.5 + 92)1042 + 0.5(58,564 - 8,464) + 1,000,000 = 1,310,037 words, 10.48 MB, 10.
+  EXPECT_EQ(MEMO85(s, {}, 0, 42), 10);
 }
 
 // A top of level 2 (type 1) over types 2 and 3 of level 1, as OVER85 leaves the table; no

@@ -1,6 +1,7 @@
 // Complex block kernels: CMUL16 against a std::complex triple loop for all eight operations
-// (in place included), CTRI16 through the residual of P·A = L·U and hand cases of its pivoting
-// and singularity tests, CSUB16 through the residuals of its triangular solves.
+// (in place included) and its split product subtracted in place, CTRI16 through the residual
+// of P·A = L·U and hand cases of its pivoting and singularity tests, CSUB16 through the
+// residuals of its triangular solves.
 #include <gtest/gtest.h>
 
 #include <complex>
@@ -60,6 +61,41 @@ TEST_F(ComplexBlockKernels, ProductsOfAllOperations) {
       EXPECT_LE(diff, 1e-14 * scale);
     }
   }
+}
+
+// The split product that CMUL16 forms, subtracted in place from a block (the update of the
+// complex factorisation): C - op(A)·op(B) against the same triple loop, for the four
+// transposes, and a formed product equal to CMUL16's to the bit.
+TEST_F(ComplexBlockKernels, SubtractedProductsAgainstTheTripleLoop) {
+  constexpr int m = 6, l = 9, n = 5;
+  for (const char ta : {'N', 'T'})
+    for (const char tb : {'N', 'T'}) {
+      SCOPED_TRACE(std::string("op(A) ") + ta + ", op(B) " + tb);
+      const Block a(ta == 'T' ? l : m, ta == 'T' ? m : l, 3), b(tb == 'T' ? n : l, tb == 'T' ? l : n, 5);
+      const Block c0(m, n, 7);
+      std::vector<Real> cr = c0.re, ci = c0.im;
+      complexSplitProduct(ta, tb, m, n, l, a.re.data(), a.im.data(), int(a.rows), b.re.data(), b.im.data(),
+                          int(b.rows), cr.data(), ci.data(), true);
+      Real diff = 0.0, scale = 0.0;
+      for (Int i = 0; i < m; ++i)
+        for (Int j = 0; j < n; ++j) {
+          C sum = c0(i, j);
+          for (Int k = 0; k < l; ++k) sum -= (ta == 'T' ? a(k, i) : a(i, k)) * (tb == 'T' ? b(j, k) : b(k, j));
+          diff = std::max(diff, std::abs(C(cr[std::size_t(i + j * m)], ci[std::size_t(i + j * m)]) - sum));
+          scale = std::max(scale, std::abs(sum));
+        }
+      EXPECT_LE(diff, 1e-14 * scale);
+      const Int iop = ta == 'T' ? (tb == 'T' ? 4 : 2) : (tb == 'T' ? 3 : 1);
+      std::vector<Real> pr(std::size_t(m * n)), pi(pr.size()), qr(pr.size(), 9.0), qi(pr.size(), 9.0);
+      Block a1 = a, b1 = b;
+      Int ierr = 9;
+      CMUL16(a1.re.data(), a1.im.data(), b1.re.data(), b1.im.data(), pr.data(), pi.data(), l, m, n, iop, ierr);
+      ASSERT_EQ(ierr, 0);
+      complexSplitProduct(ta, tb, m, n, l, a.re.data(), a.im.data(), int(a.rows), b.re.data(), b.im.data(),
+                          int(b.rows), qr.data(), qi.data(), false);
+      EXPECT_EQ(pr, qr);
+      EXPECT_EQ(pi, qi);
+    }
 }
 
 TEST_F(ComplexBlockKernels, ProductBoundsAndEmptySum) {

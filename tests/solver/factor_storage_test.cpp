@@ -3,6 +3,7 @@
 // operation counts against their closed forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "solver/factorisation/front_layout.hpp"
@@ -32,6 +33,22 @@ TEST(FactorStorage, SizesOfFactorAndUpdateBlocks) {
   EXPECT_EQ(QFX_UPDATE_SIZE(150, 100), 2500);
   EXPECT_EQ(QFX_FACTOR_SIZE(128, 128), 12288);
   EXPECT_EQ(QFX_UPDATE_SIZE(130, 0), 12548);
+}
+
+TEST(FactorStorage, StoragePointersOfTheSupernodes) {
+  // Three supernodes (hand counts as above): (150 rows, 100 columns) 12696 + 2500 words,
+  // (128, 128) 12288 + 0, (3, 1) 3 + a 2 x 2 square; the largest front is the first, 15196.
+  const std::vector<Int4> xsuper{1, 101, 229, 230}, xlindx{1, 151, 279, 282};
+  std::vector<Int> xlnz(4, -1), xupd(4, -1);
+  EXPECT_EQ(QFX_STORAGE_POINTERS(3, xsuper.data(), xlindx.data(), xlnz.data(), xupd.data()), 15196);
+  EXPECT_EQ(xlnz, (std::vector<Int>{1, 12697, 24985, 24988}));
+  EXPECT_EQ(xupd, (std::vector<Int>{1, 2501, 2501, 2505}));
+  // No supernodes: the first pointers only, and no front.
+  std::fill(xlnz.begin(), xlnz.end(), -1);
+  std::fill(xupd.begin(), xupd.end(), -1);
+  EXPECT_EQ(QFX_STORAGE_POINTERS(0, xsuper.data(), xlindx.data(), xlnz.data(), xupd.data()), 0);
+  EXPECT_EQ(xlnz, (std::vector<Int>{1, -1, -1, -1}));
+  EXPECT_EQ(xupd, (std::vector<Int>{1, -1, -1, -1}));
 }
 
 TEST(FactorStorage, BlockTablesAndPositionsOfAFront) {

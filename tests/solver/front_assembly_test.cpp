@@ -11,6 +11,7 @@
 #include <cstring>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "solver/factorisation/front_assembly.hpp"
@@ -198,7 +199,9 @@ TEST(FrontAssembly, ElementAndChildSourcesEqualTheDenseSum) {
 // Extend-add straight from a source: runs of consecutive front rows, rows the front leaves out
 // (MAPPED 0) inside and between them, a run across the last pivot column, and a front without
 // its update part (only pivot columns written): every entry as the dense sum gives it, and the
-// entries nothing adds to keep their value.
+// entries nothing adds to keep their value. Row by row, run by run (the run ends as the
+// assembly marks them: the last row of each run of consecutive front rows), and in two ranges
+// of source columns added in reverse order, as the assembly's threads may add them.
 TEST(FrontAssembly, ExtendAddOfRowsLeftOutAndWithoutUpdatePart) {
   AssemblyCase c;  // N 200, pivot columns 1..100
   struct RunCase {
@@ -232,11 +235,34 @@ TEST(FrontAssembly, ExtendAddOfRowsLeftOutAndWithoutUpdatePart) {
         if (ci == 0 || rj == 0 || (!rc.update && ci > c.NCOL)) continue;
         dense[std::size_t(ci - 1) * c.N + (rj - 1)] += src[std::size_t(start[std::size_t(i - 1)] + (j - i) - 1)];
       }
-    QFX_EXTEND_ADD(c.N, c.NCOL, U, c.XCOL.data(), start.data(), mapped.data(), src.data(),
-                   front.data(), rc.update ? front.data() + c.lf : nullptr);
-    for (Int4 j = 1; j <= c.N; ++j)
-      for (Int4 i = j; i <= c.N; ++i)
-        ASSERT_EQ(c.entry(front, i, j), dense[std::size_t(j - 1) * c.N + (i - 1)]) << i << ", " << j;
+    std::vector<Int4> runEnd(std::size_t(U) + 1);
+    for (Int4 j = U; j >= 1; --j) {
+      const bool joins = j < U && mapped[std::size_t(j)] != 0 && mapped[std::size_t(j)] == mapped[std::size_t(j - 1)] - 1;
+      runEnd[std::size_t(j - 1)] = joins ? runEnd[std::size_t(j)] : j;
+    }
+    const std::vector<Real> untouched = front;
+    for (const char* way : {"row by row", "run by run", "two ranges"}) {
+      SCOPED_TRACE(way);
+      front = untouched;
+      Real* update = rc.update ? front.data() + c.lf : nullptr;
+      const std::string w = way;
+      if (w == "row by row") {
+        QFX_EXTEND_ADD(c.N, c.NCOL, U, c.XCOL.data(), start.data(), mapped.data(), src.data(),
+                       front.data(), update);
+      } else if (w == "run by run") {
+        QFX_EXTEND_ADD(c.N, c.NCOL, U, c.XCOL.data(), start.data(), mapped.data(), src.data(),
+                       front.data(), update, runEnd.data());
+      } else {
+        const Int4 half = U / 2;
+        QFX_EXTEND_ADD(c.N, c.NCOL, U, c.XCOL.data(), start.data(), mapped.data(), src.data(),
+                       front.data(), update, runEnd.data(), half + 1, U);
+        QFX_EXTEND_ADD(c.N, c.NCOL, U, c.XCOL.data(), start.data(), mapped.data(), src.data(),
+                       front.data(), update, nullptr, 1, half);
+      }
+      for (Int4 j = 1; j <= c.N; ++j)
+        for (Int4 i = j; i <= c.N; ++i)
+          ASSERT_EQ(c.entry(front, i, j), dense[std::size_t(j - 1) * c.N + (i - 1)]) << i << ", " << j;
+    }
   }
 }
 

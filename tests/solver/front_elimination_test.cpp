@@ -566,5 +566,85 @@ TEST_F(FrontElimination, ATeamGivesTheOneThreadFactorToTheBit) {
   }
 }
 
+// The partition kernels of the out-of-core elimination called directly, partition by partition
+// as it calls them: QFX_PANEL_FACTOR_CHOL on a partition of pivot blocks (its positions relative
+// to the partition's first entry) and QFX_UPDATE_CHOL / QFX_UPDATE_LDLT of the later partitions
+// by the pivot partitions before them. Front of order 300 with 220 pivots: blocks of 28, 64, 64,
+// 64 pivot and 64, 16 update columns; pivot partitions blocks 1-2 and 3-4, update partition 5-6.
+// Expected: LAPACK's dpotrf of the pivot columns and the Schur complement (lapackPartial); the
+// LDLt sources are L = C/diag(C) with D = diag(C)² from the same dpotrf factor C, their L·D
+// formed by the kernel (W null) or handed to it. Without the elimination's work the kernels size
+// their own. A pivot that fails in the second block of a partition names its front column.
+TEST_F(FrontElimination, PartitionKernelsAgainstLapack) {
+  constexpr Int4 N = 300, NCOL = 220;
+  const std::vector<Real> A = dominantFront(N, 11);
+  const std::vector<Real> ref = lapackPartial(N, NCOL, A);
+  auto lower = [&](Int4 i, Int4 j) { return ref[std::size_t(j - 1) * N + (i - 1)]; };
+  const Int4 first[] = {1, 3, 5};  // first blocks of the partitions, then the update partition
+  auto worst = [&](BlockedFront& F, Int4 j0, Int4 j1, bool unit) {
+    Real w = 0.0;
+    for (Int4 j = j0; j <= j1; ++j)
+      for (Int4 i = j; i <= N; ++i) {
+        const Real c = j <= NCOL ? lower(j, j) : 1.0;
+        const Real expected = j <= NCOL && unit ? (i == j ? c * c : lower(i, j) / c) : lower(i, j);
+        w = std::max(w, std::fabs(F.at(i, j) - expected) / std::max(1.0, std::fabs(expected)));
+      }
+    return w;
+  };
+  {
+    SCOPED_TRACE("Cholesky partitions");
+    BlockedFront F(N, NCOL, A);
+    ASSERT_EQ(F.BLK[2], 93);
+    ASSERT_EQ(F.BLK[4], 221);
+    std::vector<Real> diag(NCOL);
+    for (Int4 j = 1; j <= NCOL; ++j) diag[std::size_t(j - 1)] = F.at(j, j);
+    auto part = [&](Int4 b) { return F.S.data() + (F.DPOS[std::size_t(F.BLK[std::size_t(b - 1)] - 1)] - 1); };
+    piv_ = {0.0, 1.0, 1.0, 0.0};
+    for (int p = 0; p < 2; ++p) {
+      const Int4 t = first[p], l = first[p + 1] - 1;
+      Int4 kinfo = 0;
+      QFX_PANEL_FACTOR_CHOL(N, t, l, F.BLK.data(), F.DPOS.data(), part(t), diag.data(), piv_.data(), work_, kinfo);
+      ASSERT_EQ(kinfo, 0);
+      for (int q = p + 1; q < 3; ++q)
+        QFX_UPDATE_CHOL(N, t, l, first[q], q == 2 ? F.NB : first[q + 1] - 1, F.BLK.data(), F.DPOS.data(),
+                        part(t), part(first[q]), q == 2 ? nullptr : &work_);
+    }
+    EXPECT_LT(worst(F, 1, N, false), 1e-13);
+  }
+  for (const bool given : {false, true}) {
+    SCOPED_TRACE(given ? "LDLt updates, L·D given" : "LDLt updates, L·D formed");
+    BlockedFront F(N, NCOL, A);
+    std::vector<Real> W(F.S.size(), 0.0);
+    for (Int4 j = 1; j <= NCOL; ++j)
+      for (Int4 i = j; i <= N; ++i) {
+        const Real c = lower(j, j);
+        F.at(i, j) = i == j ? c * c : lower(i, j) / c;
+        W[std::size_t(F.DPOS[std::size_t(j - 1)] + (i - j) - 1)] = i == j ? c * c : lower(i, j) * c;
+      }
+    auto at = [&](std::vector<Real>& v, Int4 b) { return v.data() + (F.DPOS[std::size_t(F.BLK[std::size_t(b - 1)] - 1)] - 1); };
+    for (int p = 0; p < 2; ++p)
+      QFX_UPDATE_LDLT(N, first[p], first[p + 1] - 1, first[2], F.NB, F.BLK.data(), F.DPOS.data(), at(F.S, first[p]),
+                      at(F.S, first[2]), given ? at(W, first[p]) : nullptr, p == 0 ? &work_ : nullptr);
+    EXPECT_LT(worst(F, NCOL + 1, N, false), 1e-13);
+  }
+  {
+    SCOPED_TRACE("a failing pivot in the second block of a partition");
+    std::vector<Real> B = A;
+    B[std::size_t(169) * N + 169] = -1000.0;
+    BlockedFront F(N, NCOL, B);
+    std::vector<Real> diag(NCOL);
+    for (Int4 j = 1; j <= NCOL; ++j) diag[std::size_t(j - 1)] = F.at(j, j);
+    auto part = [&](Int4 b) { return F.S.data() + (F.DPOS[std::size_t(F.BLK[std::size_t(b - 1)] - 1)] - 1); };
+    piv_ = {0.0, 1.0, 1.0, 0.0};
+    Int4 kinfo = 0;
+    QFX_PANEL_FACTOR_CHOL(N, 1, 2, F.BLK.data(), F.DPOS.data(), part(1), diag.data(), piv_.data(), work_, kinfo);
+    ASSERT_EQ(kinfo, 0);
+    QFX_UPDATE_CHOL(N, 1, 2, 3, 4, F.BLK.data(), F.DPOS.data(), part(1), part(3), &work_);
+    QFX_PANEL_FACTOR_CHOL(N, 3, 4, F.BLK.data(), F.DPOS.data(), part(3), diag.data(), piv_.data(), work_, kinfo);
+    EXPECT_EQ(kinfo, -2);
+    EXPECT_EQ(piv_[2], 170.0);
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::testing

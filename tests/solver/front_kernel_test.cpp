@@ -11,6 +11,7 @@
 
 #include "deps/blas_lapack.hpp"
 #include "solver/factorisation/dense_kernels.hpp"
+#include "solver/factorisation/front_elimination.hpp"
 #include "solver/factorisation/front_team.hpp"
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"

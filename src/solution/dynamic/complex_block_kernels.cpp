@@ -27,19 +27,22 @@ std::array<Real, 2 * kComplexBlockBound * kComplexBlockBound> inPlaceScratch;
 // factorisation's many substitutions do not map fresh pages each time.
 std::vector<std::complex<Real>> substitutionScratch;
 
-// C (ldc M) = op(A)·op(B) over L terms in the real split form.
-void splitProduct(char ta, char tb, int m, int n, int l, const Real* ar, const Real* ai, int lda,
-                  const Real* br, const Real* bi, int ldb, Real* cr, Real* ci) {
-  const Real one = 1.0, minus = -1.0, zero = 0.0;
-  const char sa[2] = {ta, 0}, sb[2] = {tb, 0};
-  dgemm_(sa, sb, &m, &n, &l, &one, ar, &lda, br, &ldb, &zero, cr, &m, 1, 1);
-  dgemm_(sa, sb, &m, &n, &l, &minus, ai, &lda, bi, &ldb, &one, cr, &m, 1, 1);
-  dgemm_(sa, sb, &m, &n, &l, &one, ar, &lda, bi, &ldb, &zero, ci, &m, 1, 1);
-  dgemm_(sa, sb, &m, &n, &l, &one, ai, &lda, br, &ldb, &one, ci, &m, 1, 1);
-}
-
-
 }  // namespace
+
+void complexSplitProduct(char TA, char TB, int M, int N, int L, const Real* AR, const Real* AI,
+                         int LDA, const Real* BR, const Real* BI, int LDB, Real* CR, Real* CI,
+                         bool SUBTRACT) {
+  const Real one = 1.0, minus = -1.0, zero = 0.0;
+  const char sa[2] = {TA, 0}, sb[2] = {TB, 0};
+  const Real& first = SUBTRACT ? minus : one;   // A_R·B_R into C_R, A_R·B_I into C_I
+  const Real& onto = SUBTRACT ? one : zero;     // what C holds counts (an update) or not
+  const Real& real2 = SUBTRACT ? one : minus;   // A_I·B_I into C_R
+  const Real& imag2 = SUBTRACT ? minus : one;   // A_I·B_R into C_I
+  dgemm_(sa, sb, &M, &N, &L, &first, AR, &LDA, BR, &LDB, &onto, CR, &M, 1, 1);
+  dgemm_(sa, sb, &M, &N, &L, &real2, AI, &LDA, BI, &LDB, &one, CR, &M, 1, 1);
+  dgemm_(sa, sb, &M, &N, &L, &first, AR, &LDA, BI, &LDB, &onto, CI, &M, 1, 1);
+  dgemm_(sa, sb, &M, &N, &L, &imag2, AI, &LDA, BR, &LDB, &one, CI, &M, 1, 1);
+}
 
 void CMUL16(Real* AR, Real* AI, Real* BR, Real* BI, Real* CR, Real* CI, Int INLOOP, Int NROWC,
             Int NCOLC, Int IOP, Int& IERR) {
@@ -79,9 +82,9 @@ void CMUL16(Real* AR, Real* AI, Real* BR, Real* BI, Real* CR, Real* CI, Int INLO
       std::fill(outI, outI + M * N, 0.0);
     } else {
       const int lda = static_cast<int>(transA ? L : M), ldb = static_cast<int>(transB ? N : L);
-      splitProduct(transA ? 'T' : 'N', transB ? 'T' : 'N', static_cast<int>(M),
-                   static_cast<int>(N), static_cast<int>(L), AR, AI, lda, BR, BI, ldb, outR,
-                   outI);
+      complexSplitProduct(transA ? 'T' : 'N', transB ? 'T' : 'N', static_cast<int>(M),
+                          static_cast<int>(N), static_cast<int>(L), AR, AI, lda, BR, BI, ldb, outR,
+                          outI, false);
     }
     if (inPlace) {
       Real* toR = IOP <= 6 ? AR : BR;

@@ -21,6 +21,15 @@ inline constexpr Int kComplexTriangularBound = 300;
 void CMUL16(Real* AR, Real* AI, Real* BR, Real* BI, Real* CR, Real* CI, Int INLOOP, Int NROWC,
             Int NCOLC, Int IOP, Int& IERR);
 
+// CMUL16's product in the real split form, formed or subtracted: (CR, CI) = op(A)·op(B)
+// (SUBTRACT false) or (CR, CI) -= op(A)·op(B) (SUBTRACT true), M x N over L > 0 terms, op
+// the transposes TA and TB ('N' or 'T'), leading dimensions LDA, LDB and M for C. Four dgemm,
+// A_R·B_R then A_I·B_I into C_R and A_R·B_I then A_I·B_R into C_I, so that a product and an
+// update that the complex factorisation subtracts in place are the same sums.
+void complexSplitProduct(char TA, char TB, int M, int N, int L, const Real* AR, const Real* AI,
+                         int LDA, const Real* BR, const Real* BI, int LDB, Real* CR, Real* CI,
+                         bool SUBTRACT);
+
 // Triangularises the N x N block A (AR, AI) into LU = L·U of P·A (L unit lower, its
 // multipliers below the diagonal), row r of P·A being row IPIV(r) of A; A is not changed.
 // Pivots by the largest modulus scaled by the row's largest modulus in A. A pivot p is

@@ -306,18 +306,13 @@ void permuteRows(const Real* sr, const Real* si, Real* tr, Real* ti, const Int* 
 }
 
 // (CR, CI) -= op(A)·B, M x N over L terms; op(A) = A' (A L x M) when TRANSA, else A (M x L);
-// B L x N, C M x N, all with their row counts as leading dimensions. An empty product leaves C.
+// B L x N, C M x N, all with their row counts as leading dimensions (CMUL16's product,
+// subtracted in place). An empty product leaves C.
 void subtractProduct(bool transA, Int M, Int N, Int L, const Real* ar, const Real* ai,
                      const Real* br, const Real* bi, Real* cr, Real* ci) {
   if (M <= 0 || N <= 0 || L <= 0) return;
   const int m = static_cast<int>(M), n = static_cast<int>(N), l = static_cast<int>(L);
-  const int lda = transA ? l : m;
-  const char* ta = transA ? "T" : "N";
-  const Real one = 1.0, minus = -1.0;
-  dgemm_(ta, "N", &m, &n, &l, &minus, ar, &lda, br, &l, &one, cr, &m, 1, 1);
-  dgemm_(ta, "N", &m, &n, &l, &one, ai, &lda, bi, &l, &one, cr, &m, 1, 1);
-  dgemm_(ta, "N", &m, &n, &l, &minus, ar, &lda, bi, &l, &one, ci, &m, 1, 1);
-  dgemm_(ta, "N", &m, &n, &l, &minus, ai, &lda, br, &l, &one, ci, &m, 1, 1);
+  complexSplitProduct(transA ? 'T' : 'N', 'N', m, n, l, ar, ai, transA ? l : m, br, bi, l, cr, ci, true);
 }
 
 // Copies the MDIs of IPS (array 41) into /IWORK/ one after another; COPIES receive their

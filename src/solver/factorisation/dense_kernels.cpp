@@ -63,20 +63,6 @@ void ldltSteps(Int4 N, Real* A, Int4 LDA, Real* W, Int4 LDW, const Real* REF, Re
   }
 }
 
-void update(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
-            const Real* L, Real* T, const Real* W) {
-  const double minusOne = -1.0, one = 1.0;
-  for (Int4 i = I0; i <= I1; ++i) {
-    const Int4 si = BLK[i - 1], wi = BLK[i] - si, ldi = N - si + 1;
-    for (Int4 t = T0; t <= T1; ++t) {
-      const Int4 st = BLK[t - 1], wt = BLK[t] - st, ldt = N - st + 1;
-      const Int a = POS[si - 1] - POS[BLK[I0 - 1] - 1] + (st - si);
-      Real* C = T + (POS[st - 1] - POS[BLK[T0 - 1] - 1]);
-      dgemm_("N", "T", &ldt, &wt, &wi, &minusOne, L + a, &ldi, W + a, &ldi, &one, C, &ldt, 1, 1);
-    }
-  }
-}
-
 }  // namespace
 
 void QFX_COLUMN_CHOL(Int4 N, Real* A, Int4 LDA, const Real* REF, Real* PIVCHK, Int4& INFO) {
@@ -200,16 +186,6 @@ void lowerUpdate(int M, int V, int K, const Real* A, int LDA, const Real* B, int
   }
   const int below = M - V;
   if (below > 0) dgemm_("N", "T", &below, &V, &K, &minusOne, A + V, &LDA, B, &LDB, &one, C + V, &LDC, 1, 1);
-}
-
-void QFX_UPDATE_CHOL(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
-                     const Real* L, Real* T) {
-  update(N, I0, I1, T0, T1, BLK, POS, L, T, L);
-}
-
-void QFX_UPDATE_LDLT(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
-                     const Real* L, Real* T, const Real* W) {
-  update(N, I0, I1, T0, T1, BLK, POS, L, T, W);
 }
 
 }  // namespace pelmox

@@ -1,9 +1,10 @@
 // Dense kernels of the numeric factorisation on fronts in the 64-column blocked layout: the
 // unblocked Cholesky and LDLt of a pivot block's diagonal square with the diagonal-decay test,
 // their blocked forms (dpotrf; 16-column steps) that hand every doubtful square to them,
-// the scaled copy of LDLt rows into the work panel, and the Schur-complement updates of later
-// blocks. Everything else goes to the BLAS (dgemv, dscal, dcopy, dgemm). PIVCHK(1) is the
-// decay threshold, PIVCHK(2) the smallest ratio met, PIVCHK(3) the failing column.
+// the scaled copy of LDLt rows into the work panel, and the update of a block's lower part by
+// a panel (the updates of later blocks by earlier ones, panel by panel, are the elimination's).
+// Everything else goes to the BLAS (dgemv, dscal, dcopy, dgemm). PIVCHK(1) is the decay
+// threshold, PIVCHK(2) the smallest ratio met, PIVCHK(3) the failing column.
 #pragma once
 #include "platform/types.hpp"
 
@@ -43,13 +44,4 @@ constexpr int kQfxSquareStrip = 16;
 // strips keep their values.
 void lowerUpdate(int M, int V, int K, const Real* A, int LDA, const Real* B, int LDB, Real* C,
                  int LDC, bool WHOLE = false);
-// T_t -= L_i(rows of t..N) · L_i(rows of t)ᵀ for source blocks I0..I1 and target blocks T0..T1
-// of a front of order N (BLK its block table, POS the position of each block's first entry by
-// its first column; L from block I0's first entry, T from block T0's).
-void QFX_UPDATE_CHOL(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
-                     const Real* L, Real* T);
-// The same with W_i as the second factor.
-void QFX_UPDATE_LDLT(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
-                     const Real* L, Real* T, const Real* W);
-
 }  // namespace pelmox

@@ -65,13 +65,11 @@ inline void addRun(Int4 n, const Real* __restrict from, Real* __restrict to) {
   if (k < n) to[k] += from[k];
 }
 
-// Extend-add of source columns I0..I1 (see QFX_EXTEND_ADD). With RUNEND, RUNEND(j) is the last
-// source row of the run of consecutive front rows that holds row j: a run's targets are
-// consecutive too and go in as one slice. Source column i goes into one front column only, so
-// that column ranges may be added apart, in any order, each entry getting the same sum.
-void extendAdd(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
-               const Int4* MAPPED, const Int4* RUNEND, const Real* SRC, Real* FACTOR,
-               Real* UPDATE, Int4 I0 = 1, Int4 I1 = -1) {
+}  // namespace
+
+void QFX_EXTEND_ADD(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
+                    const Int4* MAPPED, const Real* SRC, Real* FACTOR, Real* UPDATE,
+                    const Int4* RUNEND, Int4 I0, Int4 I1) {
   const Int FACSIZE = XCOL[NCOL] - 1;
   if (I1 < 0) I1 = U;
   for (Int4 i = I0; i <= I1; ++i) {
@@ -95,13 +93,6 @@ void extendAdd(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
       j = e + 1;
     }
   }
-}
-
-}  // namespace
-
-void QFX_EXTEND_ADD(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
-                    const Int4* MAPPED, const Real* SRC, Real* FACTOR, Real* UPDATE) {
-  extendAdd(N, NCOL, U, XCOL, SRCSTART, MAPPED, nullptr, SRC, FACTOR, UPDATE);
 }
 
 namespace {
@@ -156,7 +147,7 @@ void addMapped(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Real* SRC, Real
   const auto before = [U](Real i) { return i * U - i * (i - 1.0) / 2.0; };  // entries of 1..i
   const Real entries = before(Real(I1)) - before(Real(I0) - 1.0);
   if (!TEAM || TEAM->size() < 2 || entries < Real(kQfxTeamEntries)) {
-    extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, ends, SRC, FACTOR, UPDATE, I0, I1);
+    QFX_EXTEND_ADD(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, SRC, FACTOR, UPDATE, ends, I0, I1);
     return;
   }
   // Four ranges a thread (64 at most), taken in turn, so that a thread held up elsewhere
@@ -170,7 +161,7 @@ void addMapped(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Real* SRC, Real
         std::min(I1, columnsHolding(U, first[std::size_t(k - 1)], entries / Real(ranges))) + 1;
   auto range = [&](Int k) {
     const Int4 i0 = first[std::size_t(k)], i1 = first[std::size_t(k + 1)] - 1;
-    if (i0 <= i1) extendAdd(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, ends, SRC, FACTOR, UPDATE, i0, i1);
+    if (i0 <= i1) QFX_EXTEND_ADD(N, NCOL, U, XCOL, W.SRCSTART.data(), MAPPED, SRC, FACTOR, UPDATE, ends, i0, i1);
   };
   TEAM->run(ranges, range);
 }

@@ -33,9 +33,14 @@ Int4 QFX_RELATIVE_INDICES(Int4 U, Int4 LP, const Int4* PARENT, const Int4* CHILD
 void QFX_MAP_INDICES(Int4 U, const Int4* IDX, const Int4* MAP, Int4* OUT);
 // Adds the source of order U (column i from SRCSTART(i), target reversed indices MAPPED) into
 // the front of order N: pivot-part columns into FACTOR, the others into UPDATE (skipped when
-// null). Entries with MAPPED 0 are not written.
+// null). Entries with MAPPED 0 are not written. Only source columns I0..I1 (I1 < 0: to U): a
+// source column goes into one front column, so column ranges may be added apart, in any
+// order, each entry getting the same sum. With RUNEND, RUNEND(j) is the last source row of the
+// run of consecutive front rows that holds row j: a run's targets are consecutive too and go
+// in as one slice (the same sums).
 void QFX_EXTEND_ADD(Int4 N, Int4 NCOL, Int4 U, const Int* XCOL, const Int* SRCSTART,
-                    const Int4* MAPPED, const Real* SRC, Real* FACTOR, Real* UPDATE);
+                    const Int4* MAPPED, const Real* SRC, Real* FACTOR, Real* UPDATE,
+                    const Int4* RUNEND = nullptr, Int4 I0 = 1, Int4 I1 = -1);
 
 // Work of the front assembly: index tables of the largest front and element step.
 struct QfxAssemblyWork {

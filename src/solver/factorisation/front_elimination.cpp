@@ -45,6 +45,9 @@ struct BlockedFront {
   Real* const* B;
   const int* LD = nullptr;
   const Int4* groupEnd = nullptr;
+  // LDLt: the start of every block's L·D in the blocked layout where it is given, else null
+  // (L·D is formed from L and its diagonal).
+  const Real* const* WB = nullptr;
   Int4 first(Int4 b) const { return BLK[b - 1]; }
   Int4 width(Int4 b) const { return BLK[b] - BLK[b - 1]; }
   int rows(Int4 b) const { return int(N - BLK[b - 1] + 1); }
@@ -133,7 +136,7 @@ void sharedRows(QfxFrontTeam* team, std::vector<Int>& start, Int4 T0, Int4 T1, c
 }
 
 // Copies columns C0..C1-1 of the panel of blocks from A on (rows R0..N) side by side into L
-// (leading dimension LDP) and, for LDLt, scaled by D into LD.
+// (leading dimension LDP) and, for LDLt, scaled by D into LD (or the front's L·D, f.WB).
 void copyPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 r0, int ldp, Int c0, Int c1, Real* L,
                Real* LD) {
   const int inc = 1;
@@ -146,7 +149,9 @@ void copyPanel(bool ldlt, const BlockedFront& f, Int4 a, Int4 r0, int ldp, Int c
     const Real* src = f.B[i] + Int(j) * ldi + (r0 - s);
     Real* dst = L + col * ldp;
     dcopy_(&ldp, src, &inc, dst, &inc);
-    if (ldlt) {
+    if (ldlt && f.WB) {
+      dcopy_(&ldp, f.WB[i] + Int(j) * ldi + (r0 - s), &inc, LD + col * ldp, &inc);
+    } else if (ldlt) {
       Real* sc = LD + col * ldp;
       const Real d = f.B[i][Int(j) * ldi + j];
       for (int r = 0; r < ldp; ++r) sc[r] = dst[r] * d;
@@ -827,6 +832,44 @@ void QFX_PANEL_FACTOR_CHOL(Int4 N, Int4 FIRST, Int4 LAST, const Int4* BLK, const
   eliminateBlocks(false, f, FIRST, LAST, LAST, DIAG, PIVCHK, WORK, KINFO);
 }
 
+namespace {
+
+// QFX_UPDATE_CHOL (W null, not LDLT) and QFX_UPDATE_LDLT: the blocks placed from L, T (and W)
+// by their positions, then updateBlocks.
+void updateBlocksAt(bool ldlt, Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK,
+                    const Int* POS, const Real* L, Real* T, const Real* W, QfxEliminationWork* WORK) {
+  if (I0 > I1 || T0 > T1) return;
+  QfxEliminationWork own;
+  QfxEliminationWork& work = WORK ? *WORK : own;
+  if (!WORK && !QFX_RESERVE_ELIMINATION_WORK(own, N)) return;
+  const std::size_t last = std::size_t(std::max(I1, T1));
+  if (work.maxfrt < N || last + 1 > work.blocks.size()) return;
+  std::vector<const Real*> scaled(W ? last + 1 : 0);
+  const Int sourceBase = POS[BLK[I0 - 1] - 1], targetBase = POS[BLK[T0 - 1] - 1];
+  // The sources are only read.
+  for (Int4 i = I0; i <= I1; ++i) {
+    const Int o = POS[BLK[i - 1] - 1] - sourceBase;
+    work.blocks[std::size_t(i)] = const_cast<Real*>(L) + o;
+    if (W) scaled[std::size_t(i)] = W + o;
+  }
+  for (Int4 t = T0; t <= T1; ++t) work.blocks[std::size_t(t)] = T + (POS[BLK[t - 1] - 1] - targetBase);
+  BlockedFront f{N, BLK, work.blocks.data()};
+  if (W) f.WB = scaled.data();
+  updateBlocks(ldlt, f, I0, I1, T0, T1, work);
+}
+
+}  // namespace
+
+void QFX_UPDATE_CHOL(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
+                     const Real* L, Real* T, QfxEliminationWork* WORK) {
+  updateBlocksAt(false, N, I0, I1, T0, T1, BLK, POS, L, T, nullptr, WORK);
+}
+
+void QFX_UPDATE_LDLT(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
+                     const Real* L, Real* T, const Real* W, QfxEliminationWork* WORK) {
+  updateBlocksAt(true, N, I0, I1, T0, T1, BLK, POS, L, T, W, WORK);
+}
+
 void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPART, Int4 NPFIRST,
                      Int4 FBASE, const std::array<Int4, 2>& KEYF, Int4 SBASE,
                      const std::array<Int4, 2>& KEYS, const Int4* BLK, const Int4* PART,
@@ -894,7 +937,8 @@ void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPA
       QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
       QFX_TIMER(1, 10, level, cpu0, clock0, CPU, CLOCK);
       if (!place(p, pivot, rows)) code = -1;
-      else updateBlocks(ldlt, f, t, l, tq, lq, WORK);
+      else if (ldlt) QFX_UPDATE_LDLT(N, t, l, tq, lq, BLK, DPOS, pivot.data, target.data, nullptr, &WORK);
+      else QFX_UPDATE_CHOL(N, t, l, tq, lq, BLK, DPOS, pivot.data, target.data, &WORK);
       QFX_TIMER(2, 10, level, cpu0, clock0, CPU, CLOCK);
       QFX_TIMER(1, 6, level, cpu0, clock0, CPU, CLOCK);
       MMFREL(KEYF, FBASE + K - 1, rows, 1, pivot, st);
@@ -904,7 +948,8 @@ void OOC_Elimination(Int IBL, Int JS, QfxInfo& INFO, Int4 N, Int4 NCOL, Int4 NPA
       QFX_TIMER(2, 6, level, cpu0, clock0, CPU, CLOCK);
       QFX_TIMER(1, 10, level, cpu0, clock0, CPU, CLOCK);
       Int4 kinfo = 0;
-      eliminateBlocks(ldlt, f, tq, lq, lq, DIAG, PIVCHK.data(), WORK, kinfo);
+      if (ldlt) eliminateBlocks(true, f, tq, lq, lq, DIAG, PIVCHK.data(), WORK, kinfo);
+      else QFX_PANEL_FACTOR_CHOL(N, tq, lq, BLK, DPOS, target.data, DIAG, PIVCHK.data(), WORK, kinfo);
       if (kinfo < 0) code = kinfo == -1 ? -1 : -2;
       if (kinfo > 0) {
         for (Int4 b = tq; b <= lq; ++b)

@@ -118,10 +118,25 @@ void QFX_PANEL_FACTOR_CHOL(Int4 N, Int4 FIRST, Int4 LAST, const Int4* BLK, const
                            Real* PANEL, const Real* DIAG, Real* PIVCHK, QfxEliminationWork& WORK,
                            Int4& KINFO);
 
+// T_t -= L_i(rows of t..N) · L_i(rows of t)ᵀ for the factorised source blocks I0..I1 and the
+// target blocks T0..T1 of a front of order N (BLK its block table, POS the position of each
+// block's first entry by its first column; L from block I0's first entry, T from block T0's):
+// the sources panel by panel as the elimination updates later blocks (each panel's columns side
+// by side first, a single block read where it lies; one dgemm per target block below its
+// diagonal square, the square in strips, so the words above the diagonal of a target's square
+// are not all written). WORK: the elimination's work areas (null: sized here for order N).
+void QFX_UPDATE_CHOL(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
+                     const Real* L, Real* T, QfxEliminationWork* WORK = nullptr);
+// The same with W_i (L·D, in L's layout) as the second factor; W null: L·D formed from L and
+// the D on its diagonal as each panel is copied.
+void QFX_UPDATE_LDLT(Int4 N, Int4 I0, Int4 I1, Int4 T0, Int4 T1, const Int4* BLK, const Int* POS,
+                     const Real* L, Real* T, const Real* W, QfxEliminationWork* WORK = nullptr);
+
 // Out-of-core elimination of a front stored as NPART partitions (the first NPFIRST pivot
 // partitions in factor matrix KEYF from index FBASE, the others on stack KEYS from SBASE):
 // each partition in turn is borrowed once, updated by the pivot partitions before it (borrowed
-// and handed back unchanged), factorised when it holds pivots and handed back once.
+// and handed back unchanged; QFX_UPDATE_CHOL or QFX_UPDATE_LDLT), factorised when it holds
+// pivots (Cholesky: QFX_PANEL_FACTOR_CHOL) and handed back once.
 // IERR -1 .. -7 as the lines on PRTUNIT (TRCLEV >= 0) say; NNEG the negative pivots; slot 6
 // and 10 times into CPU and CLOCK (TRCLEV >= 2). With SOURCE, partition Q is not borrowed but
 // made by SOURCE(Q, BLOCK, ROWS) (created and assembled, left borrowed): the front is assembled

@@ -22,18 +22,23 @@ Int QFX_UPDATE_SIZE(Int N, Int NCOL) {
   return kBlock * (q * a - kBlock * q * (q - 1) / 2) + c * c;
 }
 
+namespace {
+// 1-based reads of an array of 4-byte numbers and 1-based reads and writes of pointers.
+struct Numbers {
+  const Int4* p;
+  Int4 operator()(Int4 k) const { return p[k - 1]; }
+};
+struct Pointers {
+  Int* p;
+  Int operator()(Int k) const { return p[k - 1]; }
+  void set(Int k, Int v) const { p[k - 1] = v; }
+};
+}  // namespace
+
 Int QFX_STORAGE_POINTERS(Int NSUPER, const Int4* XSUPER, const Int4* XLINDX, Int* XLNZ,
                          Int* XUPD) {
   XLNZ[0] = XUPD[0] = 1;
-  Int largest = 0;
-  for (Int s = 1; s <= NSUPER; ++s) {
-    const Int ncol = XSUPER[s] - XSUPER[s - 1], n = XLINDX[s] - XLINDX[s - 1];
-    const Int f = QFX_FACTOR_SIZE(n, ncol), u = ncol < n ? QFX_UPDATE_SIZE(n, ncol) : 0;
-    XLNZ[s] = XLNZ[s - 1] + f;
-    XUPD[s] = XUPD[s - 1] + u;
-    largest = std::max(largest, f + u);
-  }
-  return largest;
+  return storagePointersFrom(1, NSUPER, Numbers{XSUPER}, Numbers{XLINDX}, Pointers{XLNZ}, Pointers{XUPD});
 }
 
 void QFX_BLOCK_OFFSETS(Int4 N, Int4 NCOL, Int* DPOS, Int& FACSIZE, Int4& NPB, Int4* BLK) {

@@ -20,6 +20,26 @@ Int QFX_UPDATE_SIZE(Int N, Int NCOL);
 // when NSUPER < 1).
 Int QFX_STORAGE_POINTERS(Int NSUPER, const Int4* XSUPER, const Int4* XLINDX, Int* XLNZ,
                          Int* XUPD);
+// The body of QFX_STORAGE_POINTERS for supernodes S0..S1, from XLNZ(S0) and XUPD(S0): each
+// supernode's factor and update sizes (NCOL = XSUPER(s+1) - XSUPER(s), N = XLINDX(s+1) -
+// XLINDX(s); the update 0 when NCOL >= N) added to its pointers for the next; returns the
+// largest factor + update size among them (0 when S1 < S0). The arrays are read by 1-based
+// number, A(k), and the pointers written by set(k, v), so that the symbolic step of one
+// supernode, which keeps them in its structure's words, runs the same body.
+template <class Numbers, class Pointers>
+Int storagePointersFrom(Int S0, Int S1, const Numbers& XSUPER, const Numbers& XLINDX,
+                        const Pointers& XLNZ, const Pointers& XUPD) {
+  Int largest = 0;
+  for (Int s = S0; s <= S1; ++s) {
+    const Int ncol = Int(XSUPER(Int4(s + 1))) - XSUPER(Int4(s));
+    const Int n = Int(XLINDX(Int4(s + 1))) - XLINDX(Int4(s));
+    const Int f = QFX_FACTOR_SIZE(n, ncol), u = ncol < n ? QFX_UPDATE_SIZE(n, ncol) : 0;
+    XLNZ.set(s + 1, XLNZ(s) + f);
+    XUPD.set(s + 1, XUPD(s) + u);
+    if (f + u > largest) largest = f + u;
+  }
+  return largest;
+}
 // Pivot blocks of a front: BLK(1..NPB) their first columns, BLK(NPB+1) = NCOL+1, then (NCOL <
 // N) the update blocks' first columns and N+1; DPOS(1..NCOL+1) the diagonal positions
 // (DPOS(NCOL+1) = FACSIZE + 1). BLK holds NCOL/64 + (N-NCOL)/64 + 4 entries, DPOS NCOL+1.

@@ -116,8 +116,7 @@ void QFX_SYMBOLIC_SUPERNODE(Int JS, Int& COUNT, Int STEPFIRST, Int ELFIRST, Int 
     A.LINDX(Int4(i)) = e;
     e = A.ROWLNK(e);
   }
-  A.XLNZ.set(JS + 1, A.XLNZ(JS) + QFX_FACTOR_SIZE(r, c));
-  A.XUPD.set(JS + 1, A.XUPD(JS) + QFX_UPDATE_SIZE(r, c));
+  storagePointersFrom(JS, JS, A.XSUPER, A.XLINDX, A.XLNZ, A.XUPD);
 }
 
 void QFX_INCORE_MEMORY(Int NSUPER, I4View XCHILD, I4View CHILD, const Int8Words& XLNZ,
