@@ -502,9 +502,9 @@ TEST(SplitKillAndRestart, RestartRightAfterTheFirstProcessIsKilledGivesThePlainR
   const ModelRun& plain = plainFrame();
   ASSERT_EQ(plain.result.status, 0);
   bool completedAfterReductionKill = false, completedAfterRetrackingKill = false;
-  constexpr int kRepetitions = 20, kLastPoint = 26;
-  for (int rep = 0; rep < kRepetitions; ++rep) {
-    const int target = rep * kLastPoint / (kRepetitions - 1);
+  constexpr int kRepetitions = 20, kLastPoint = 26, kExtraRepetitions = 20;
+  // One kill at progress TARGET and the restart after it.
+  const auto killAndRestart = [&](int target) {
     const std::string name = "kill at progress " + std::to_string(target);
     RunFolder run;
     splitModel(run, false, 2);
@@ -542,12 +542,22 @@ TEST(SplitKillAndRestart, RestartRightAfterTheFirstProcessIsKilledGivesThePlainR
       EXPECT_TRUE(anyLineContains(lines, "RESTART INHIBITED") || anyLineContains(lines, "OF ANOTHER RUN.") ||
                   damagedFile)
           << name << ": the restart says why it does not run" << errors;
-      continue;
+      return;
     }
     (retracking ? completedAfterRetrackingKill : completedAfterReductionKill) = true;
     for (int type = 1; type <= 4; ++type)
       EXPECT_TRUE(displacementsPrinted(run, type)) << name << ": displacements of type " << type;
     expectPlainResultsFiles(run, plain.folder, name, kRetrackRecords);
+  };
+  for (int rep = 0; rep < kRepetitions && !HasFatalFailure(); ++rep) killAndRestart(rep * kLastPoint / (kRepetitions - 1));
+  // Where a loaded machine let every kill of one phase land where the restart must refuse (or
+  // the poll see the progress only late), further kills are aimed at that phase: a restart of
+  // each phase must complete at least once.
+  for (int rep = 0; rep < kExtraRepetitions && !HasFatalFailure() &&
+                    !(completedAfterReductionKill && completedAfterRetrackingKill);
+       ++rep) {
+    const int half = kLastPoint / 2;
+    killAndRestart(!completedAfterReductionKill ? rep % half : half + 1 + rep % (kLastPoint - half));
   }
   EXPECT_TRUE(completedAfterReductionKill) << "a restart after a kill during the reductions completed";
   EXPECT_TRUE(completedAfterRetrackingKill) << "a restart after a kill during the retracking completed";
