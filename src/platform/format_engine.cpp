@@ -566,7 +566,7 @@ bool putExponent(char* q, int expo, int e, char letter) {
   return false;
 }
 
-// The SIG (1 to 9) correctly rounded significant digits of the positive finite A, contiguous
+// The SIG (1 to 9) correctly rounded significant digits of the finite A >= 0, contiguous
 // at DIGITS, and the decimal exponent X of the first. A is scaled by an exact power of ten in
 // one correctly rounded operation; the bounds 10^(SIG-1), 10^SIG and every midpoint n + 1/2
 // are doubles at that scale, and rounding is monotone, so the scaled value lies on the same
@@ -577,11 +577,17 @@ bool roundedDigits(double a, int sig, char* digits, int& x) {
   static constexpr double kTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  if (sig < 1 || sig > 9 || !(a > 0.0) || !std::isfinite(a)) return false;
-  int e = static_cast<int>(std::floor(std::log10(a)));
+  if (sig < 1 || sig > 9 || !(a >= 0.0) || !std::isfinite(a)) return false;
+  if (a == 0.0) {  // as the exact conversion writes it: zeros, exponent 0
+    std::memset(digits, '0', static_cast<std::size_t>(sig));
+    x = 0;
+    return true;
+  }
+  // The binary exponent gives the decimal one or one less; the scaled value's bounds decide.
+  int e = static_cast<int>(std::floor(std::ilogb(a) * 0.30102999566398120));
   double m = 0.0;
   for (int tries = 0;; ++tries) {
-    if (tries == 2) return false;
+    if (tries == 3) return false;
     const int s = sig - 1 - e;
     if (s > 22 || s < -22) return false;
     m = s >= 0 ? a * kTen[s] : a / kTen[-s];

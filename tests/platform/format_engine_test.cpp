@@ -416,7 +416,7 @@ TEST(FormatWrite, ShortExponentialFieldsAgreeWithPrintfNearEveryRoundingBoundary
       ASSERT_EQ(out.at(0), expect) << form.fmt << " of " << bitsOf(x);
     }
   }
-  const char* others[] = {"(E11.3)", "(E12.5)", "(1P,E8.0)", "(2P,E13.4)", "(-1P,E12.4)", "(1P,D14.6)",
+  const char* others[] = {"(E11.3)", "(E12.5)", "(1P,E8.0)", "(1P,E11.3)", "(2P,E13.4)", "(-1P,E12.4)", "(1P,D14.6)",
                           "(1P,E12.4E3)", "(G12.4)", "(1P,G14.6)"};
   for (const char* fmt : others) {
     Format f;
