@@ -1,7 +1,10 @@
 // Benchmarks of the edit-descriptor format engine on the layout of large interface and matrix
 // files, a million values in "(1P,6E22.14)": writing records and reading them back, each
 // measured in the same iteration against the plain alternative (snprintf "%22.14E" into the
-// same lines, strtod of the same fields) and reported as the ratio engine / plain.
+// same lines, strtod of the same fields) and reported as the ratio engine / plain. And the
+// print tables' fields, a million values (a fifth of them zero) in "(1P,9E11.3)" written into
+// fixed records, with the short fields' digits from one scaling against the exact conversion
+// alone (exponentialDigitsFast off), alternated in one process.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "paired_passes.hpp"
 #include "platform/format_engine.hpp"
 
 namespace {
@@ -114,6 +118,32 @@ void BM_ReadMillionValues(benchmark::State& state) {
   state.counters["engine_over_strtod"] = engine / plain;
 }
 BENCHMARK(BM_ReadMillionValues)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The print tables' records of nine E11.3 fields, fast digits against the exact conversion.
+void BM_WritePrintFields(benchmark::State& state) {
+  std::vector<Real> v = values();
+  for (std::size_t i = 0; i < v.size(); i += 5) v[i] = 0.0;
+  const pelmox::Format& f = pelmox::cachedFormat("(1P,9E11.3)");
+  char record[99];
+  auto pass = [&](bool fast) {
+    return [&, fast](pelmox::bench::PassTimes& t) {
+      pelmox::exponentialDigitsFast = fast;
+      const bool ok = pelmox::bench::timedPass(t, [&] {
+        for (std::size_t i = 0; i + 9 <= v.size(); i += 9) {
+          const FmtItem items[9] = {v[i], v[i + 1], v[i + 2], v[i + 3], v[i + 4],
+                                    v[i + 5], v[i + 6], v[i + 7], v[i + 8]};
+          if (f.writeRecord(items, record, sizeof record) != 0) return false;
+          benchmark::DoNotOptimize(record);
+        }
+        return true;
+      });
+      pelmox::exponentialDigitsFast = true;
+      return ok;
+    };
+  };
+  pelmox::bench::pairedPasses(state, "fast", "write failed", pass(true), pass(false));
+}
+BENCHMARK(BM_WritePrintFields)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // A cached-format lookup by text, as done for every record of a file.
 void BM_CachedFormatLookup(benchmark::State& state) {

@@ -566,6 +566,54 @@ bool putExponent(char* q, int expo, int e, char letter) {
   return false;
 }
 
+// The SIG (1 to 9) correctly rounded significant digits of the finite A >= 0, contiguous
+// at DIGITS, and the decimal exponent X of the first. A is scaled by an exact power of ten in
+// one correctly rounded operation; the bounds 10^(SIG-1), 10^SIG and every midpoint n + 1/2
+// are doubles at that scale, and rounding is monotone, so the scaled value lies on the same
+// side of each as the exact one, or on it. The nearest integer is taken only off the midpoint
+// (by four ulps, a margin to spare); false (nothing decided) near or on it, and for exponents
+// that no exact power reaches: the caller then takes the digits from std::to_chars.
+bool roundedDigits(double a, int sig, char* digits, int& x) {
+  static constexpr double kTen[23] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                      1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                      1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  if (sig < 1 || sig > 9 || !(a >= 0.0) || !std::isfinite(a)) return false;
+  if (a == 0.0) {  // as the exact conversion writes it: zeros, exponent 0
+    std::memset(digits, '0', static_cast<std::size_t>(sig));
+    x = 0;
+    return true;
+  }
+  // The binary exponent gives the decimal one or one less; the scaled value's bounds decide.
+  int e = static_cast<int>(std::floor(std::ilogb(a) * 0.30102999566398120));
+  double m = 0.0;
+  for (int tries = 0;; ++tries) {
+    if (tries == 3) return false;
+    const int s = sig - 1 - e;
+    if (s > 22 || s < -22) return false;
+    m = s >= 0 ? a * kTen[s] : a / kTen[-s];
+    if (m < kTen[sig - 1]) {
+      --e;
+    } else if (m >= kTen[sig]) {
+      ++e;
+    } else {
+      break;
+    }
+  }
+  const double whole = std::floor(m), frac = m - whole;
+  if (std::fabs(frac - 0.5) <= 4.0 * m * std::numeric_limits<double>::epsilon()) return false;
+  auto n = static_cast<std::uint64_t>(whole) + (frac > 0.5 ? 1 : 0);
+  if (n == static_cast<std::uint64_t>(kTen[sig])) {
+    n /= 10;
+    ++e;
+  }
+  for (int i = sig - 1; i >= 0; --i) {
+    digits[i] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  }
+  x = e;
+  return true;
+}
+
 // kPEw.d[Ee] and kPDw.d of A = |value| with the sign NEG; asterisks when it does not fit or
 // the scale factor is outside -d < k < d+2.
 void putExponential(char* f, std::size_t w, double a, bool neg, int d, int e, char letter, int k,
@@ -581,13 +629,15 @@ void putExponential(char* f, std::size_t w, double a, bool neg, int d, int e, ch
 
   const std::size_t cap = static_cast<std::size_t>(sig) + 16;
   char* digits = db.get(cap);
-  const auto r = std::to_chars(digits, digits + cap, a, std::chars_format::scientific, sig - 1);
-  // digits: "d.ddd e±xx" or "d e±xx"; make the significant digits contiguous.
-  const char* ep = sig > 1 ? digits + sig + 1 : digits + 1;
   int x = 0;
-  std::from_chars(ep + 2, r.ptr, x);
-  if (ep[1] == '-') x = -x;
-  if (sig > 1) std::memmove(digits + 1, digits + 2, static_cast<std::size_t>(sig - 1));
+  if (!exponentialDigitsFast || !roundedDigits(a, sig, digits, x)) {
+    const auto r = std::to_chars(digits, digits + cap, a, std::chars_format::scientific, sig - 1);
+    // digits: "d.ddd e±xx" or "d e±xx"; make the significant digits contiguous.
+    const char* ep = sig > 1 ? digits + sig + 1 : digits + 1;
+    std::from_chars(ep + 2, r.ptr, x);
+    if (ep[1] == '-') x = -x;
+    if (sig > 1) std::memmove(digits + 1, digits + 2, static_cast<std::size_t>(sig - 1));
+  }
   const int expo = a == 0 ? 0 : x + 1 - k;
 
   const bool leadZero = k <= 0 && len + 1 <= w;

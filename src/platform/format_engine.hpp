@@ -44,6 +44,11 @@ void appendItems(std::vector<FmtItem>& items, const Real4* p, std::size_t count)
 void appendItems(std::vector<FmtItem>& items, const Int* p, std::size_t count);
 void appendItems(std::vector<FmtItem>& items, const Int4* p, std::size_t count);
 
+// E and D fields of up to nine significant digits take their digits from one scaling by an
+// exact power of ten where that decides them (the same digits as the exact conversion); tests
+// turn this off to compare with the exact conversion alone.
+inline bool exponentialDigitsFast = true;
+
 struct FormatProgram;  // the compiled descriptors
 
 class Format {

@@ -518,8 +518,13 @@ std::array<bool, 100>& errorTrailWatched() {
 void noteErrorLine(int unit, std::string_view record) {
   if (unit < 0 || unit >= 100 || !errorTrailWatched()[std::size_t(unit)]) return;
   UnitErrorTrail& t = errorTrails()[std::size_t(unit)];
-  const bool error = record.find("ERROR") != std::string_view::npos ||
-                     record.find("Error") != std::string_view::npos;
+  // "ERROR" or "Error" anywhere: one pass over the record's E's.
+  bool error = false;
+  for (std::size_t at = record.find('E'); at != std::string_view::npos && !error;
+       at = record.find('E', at + 1)) {
+    const std::string_view rest = record.substr(at + 1, 4);
+    error = rest == "RROR" || rest == "rror";
+  }
   if (error) {
     ++t.errorLines;
     if (t.open && t.passages.back().size() < kErrorPassageLines) {

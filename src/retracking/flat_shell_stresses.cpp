@@ -164,7 +164,9 @@ Int flatShellStresses(const FlatShellKind& kind, const StressCall& c, Int IWRPNT
     }
     Real ek[64];
     const Real th[4] = {TH, TH, TH, TH};
-    LQUA31(ek, A1, E, X.data(), Y.data(), th, c.ISE, 2, 2, iw, ipsw03, f);
+    f = -1;
+    if (lquaStressesCondenseOnly && ipsw03 < 2) lquaCondensation(A1, E, X.data(), Y.data(), th, 2, 2, f);
+    if (f < 0) LQUA31(ek, A1, E, X.data(), Y.data(), th, c.ISE, 2, 2, iw, ipsw03, f);
     if (f < 0) return fail(-3);
     if (ipsw > 4) PRRM30(A1, 8, 4, " A1 ", c.ISE);
   }

@@ -55,12 +55,15 @@ void SVLH78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GE
       if (f < 0) return -3;
       if (idtype == kGelint && nearestInt(rec[1]) == 1) nip = nearestInt(rec[2]);
     }
+    Int f = -1;
+    if (lhexStressesCondenseOnly && safe.IPSW03() < 2)
+      lhexCondensation(A1.data(), A2.data(), D, e.X.data(), e.Y.data(), e.Z.data(), nip, f);
     static thread_local std::array<Real, 576> ek;
     static thread_local std::array<Real, 1089> ekk;
     static thread_local std::array<Real, 198> db;
-    Int f = 0;
-    LHEX31(ek.data(), A1.data(), A2.data(), D, e.X.data(), e.Y.data(), e.Z.data(), nip, 1,
-           ekk.data(), db.data(), ISE, safe.IW(), safe.IPSW03(), f);
+    if (f < 0)
+      LHEX31(ek.data(), A1.data(), A2.data(), D, e.X.data(), e.Y.data(), e.Z.data(), nip, 1,
+             ekk.data(), db.data(), ISE, safe.IW(), safe.IPSW03(), f);
     if (f < 0) return -3;
     if (safe.IPSW07() > 5) {
       PRRM30(A1.data(), 24, 9, " A1 ", ISE);

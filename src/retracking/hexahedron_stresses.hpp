@@ -16,6 +16,9 @@ namespace pelmox {
 // -3 IBLO80, DMAT86, LHEX31, LHEX32, DPOI74 or VSTR74, -6 matrices that do not agree, -7 the
 // values of a column do not fit the element's freedoms, -25 control data beyond NIWORK, -65
 // freedoms outside 24..48.
+// SVLH78 forms only the condensation matrices of the element (lhexCondensation), not its whole
+// stiffness, unless LHEX31 traces (IPSW03 2 or more) or fails; tests turn this off to compare.
+inline bool lhexStressesCondenseOnly = true;
 void SVLH78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GELM, Int NGELM,
             Int IPMRES, Int ILOOP, Int& IERR);
 // The same for IHEX (freedoms 60..120; -3 also GETP80; -5 more than 4 points a direction).

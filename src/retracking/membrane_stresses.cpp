@@ -119,7 +119,11 @@ Int membraneStresses(const StressCall& c, Int IPLOCE, const MembraneKind& kind) 
   std::array<Real, 64> EK{};
   std::array<Real, 32> A1{};
   if (kind.family == Family::LQUA) {
-    LQUA31(EK.data(), A1.data(), D, X.data(), Y.data(), TH, c.ISE, orders[0], orders[1], iw, ipsw03, f);
+    f = -1;
+    if (lquaStressesCondenseOnly && ipsw03 < 2)
+      lquaCondensation(A1.data(), D, X.data(), Y.data(), TH, orders[0], orders[1], f);
+    if (f < 0)
+      LQUA31(EK.data(), A1.data(), D, X.data(), Y.data(), TH, c.ISE, orders[0], orders[1], iw, ipsw03, f);
     if (f < 0) return fail(-3);
     if (ipsw > 2) PRRM30(A1.data(), 8, 4, " A1 ", c.ISE);
   }

@@ -1,5 +1,6 @@
 // Whole runs of membrane models: the MacNeal-Harder patch of five LQUA and of ten CSTA under the
-// corner forces of a constant stress (exact linear field at the inner nodes), strips of LQUA
+// corner forces of a constant stress (exact linear field at the inner nodes, the LQUA's
+// uniform stress at its stress points), strips of LQUA
 // and IQQE under an end couple (exact beam deflection) and a tip shear, and bad elements that
 // end the run with the element named. Displacements are read from the print file as printed.
 #include <gtest/gtest.h>
@@ -76,6 +77,29 @@ TEST(MembranePatch, PatchesReproduceTheLinearField) {
       EXPECT_NE(displacementLine(r.lis, c.node, 1).find(c.printed), std::string::npos)
           << displacementLine(r.lis, c.node, 1);
   }
+}
+
+TEST(MembranePatch, QuadrilateralPatchHasTheUniformStressAtEveryStressPoint) {
+  // The LQUA patch: E 1e6, nu 0.25, strains 1e-3, 1e-3, 1e-3 (engineering shear) give sigma_x =
+  // sigma_y = E / (1 - nu) 1e-3 = 1333.33 and tau = G 1e-3 = 400 (closed form) at the four
+  // corners and the centre of each of the five elements. The stress recovery forms A1 without
+  // the stiffness; a wrong mode amplitude would show on the distorted inner elements.
+  ModelRun r;
+  runModel(r, "membranes/lqua_patch");
+  expectSolved(r, 9);
+  int lines = 0;
+  for (const std::string& l : r.lis) {
+    if (l.size() < 4 || l.compare(l.size() - 4, 4, "LQUA") != 0) continue;
+    std::istringstream in(l);
+    int element = 0, lc = 0, point = 0;
+    double x, y, z, sig[3];
+    if (!(in >> element >> lc >> point >> x >> y >> z >> sig[0] >> sig[1] >> sig[2])) continue;
+    ++lines;
+    EXPECT_NEAR(sig[0], 4000.0 / 3.0, 0.5) << l;  // printed to 4 digits
+    EXPECT_NEAR(sig[1], 4000.0 / 3.0, 0.5) << l;
+    EXPECT_NEAR(sig[2], 400.0, 0.05) << l;
+  }
+  EXPECT_EQ(lines, 5 * 5);
 }
 
 TEST(MembranePatch, StripsAgainstBeamTheory) {

@@ -1,5 +1,6 @@
 // Whole runs of solid models: a 20-node brick in tension, the seven-element patch of 8-node
-// bricks under a uniform stress (exact linear field at the inner nodes), the straight
+// bricks under a uniform stress (exact linear field at the inner nodes, the uniform stress at
+// every stress point), the straight
 // cantilever of six 20-node bricks against beam theory with shear, and bad elements that end
 // the run with the element named; tetrahedra and prisms in hydrostatic stress. The
 // displacements and stresses are read from the print file.
@@ -85,11 +86,12 @@ struct StressLine {
   int point = 0;
 };
 
-// The stress table lines of the print file that end with TAG.
-std::vector<StressLine> stressLines(const SolidRun& r, const std::string& tag) {
+// The stress table lines of the print file that end with TAG (and, unless ANY_EXPONENT, hold
+// a value of exponent +00).
+std::vector<StressLine> stressLines(const SolidRun& r, const std::string& tag, bool anyExponent = false) {
   std::vector<StressLine> out;
   for (const std::string& l : r.lis) {
-    if (l.find(tag) == std::string::npos || l.find("E+00") == std::string::npos) continue;
+    if (l.find(tag) == std::string::npos || (!anyExponent && l.find("E+00") == std::string::npos)) continue;
     std::istringstream in(l);
     StressLine s;
     s.text = l;
@@ -149,6 +151,21 @@ TEST(SolidDriver, SevenBrickPatchReproducesTheLinearField) {
     const char* line;
   } cases[] = {{9, "7.83000E-04  5.34000E-04  1.92000E-04"}, {8, "3.00000E-03  2.00000E-03  1.00000E-03"}};
   for (const auto& c : cases) EXPECT_NE(r.nodes[c.node].lines[1].find(c.line), std::string::npos) << r.nodes[c.node].lines[1];
+}
+
+TEST(SolidDriver, SevenBrickPatchHasTheUniformStressAtEveryStressPoint) {
+  // The same patch: E 1e6, nu 0.25 and the exact field give every engineering strain 1e-3, so
+  // sigma = E / (1 - 2 nu) 1e-3 = 2000 and tau = G 1e-3 = 400 at the 8 points of each brick
+  // (closed form). The stress recovery forms each brick's condensation matrices without its
+  // stiffness; a mode amplitude it got wrong would show here on the distorted inner brick.
+  SolidRun r;
+  run(r, "lhex_patch");
+  expectSolved(r, 21);
+  const auto lines = stressLines(r, " LHEX", true);
+  ASSERT_EQ(lines.size(), 7u * 8u);
+  const double want[6] = {2000, 2000, 2000, 400, 400, 400};
+  for (const StressLine& l : lines)
+    for (int k = 0; k < 6; ++k) EXPECT_NEAR(l.sig[k], want[k], 0.5) << l.text;  // printed to 4 digits
 }
 
 // The support card of a root node of the cantilever: which of u, v, w are held.

@@ -8,6 +8,7 @@
 #include <functional>
 #include <numeric>
 
+#include "common/real_bits.hpp"
 #include "element_test_support.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
@@ -34,6 +35,20 @@ std::array<double, 3> centredCube(std::array<double, 3> n) {  // [-1/2,1/2]^3
 }
 std::array<double, 3> mirroredDistorted(std::array<double, 3> n) {
   return testing::distorted({-n[0], n[1], n[2]});
+}
+
+// The 8-node brick P turned inside out (nodes 1-4 and 5-8 interchanged), and flattened (z 0).
+Nodes insideOut(Nodes p) {
+  for (int k = 0; k < 4; ++k) {
+    std::swap(p.x[k], p.x[k + 4]);
+    std::swap(p.y[k], p.y[k + 4]);
+    std::swap(p.z[k], p.z[k + 4]);
+  }
+  return p;
+}
+Nodes flattened(Nodes p) {
+  for (int k = 0; k < 8; ++k) p.z[k] = 0.0;
+  return p;
 }
 
 std::vector<double> ihexStiffness(const Nodes& p, Int int1, Int& ierr) {
@@ -346,14 +361,7 @@ TEST(HexahedronKernel, ConstantStrainGivesDPrimeEpsilonAtEveryStressPoint) {
 
 TEST(HexahedronKernel, IllegalInputAndBadGeometryAreRefused) {
   const Nodes b20 = hex20(testing::distorted), b8 = hex8(testing::distorted);
-  // 8-node brick turned inside out (nodes 1-4 and 5-8 interchanged) and a flat 8-node brick.
-  Nodes inverted = b8, flat = b8;
-  for (int k = 0; k < 4; ++k) {
-    std::swap(inverted.x[k], inverted.x[k + 4]);
-    std::swap(inverted.y[k], inverted.y[k + 4]);
-    std::swap(inverted.z[k], inverted.z[k + 4]);
-  }
-  for (int k = 0; k < 8; ++k) flat.z[k] = 0.0;
+  const Nodes inverted = insideOut(b8), flat = flattened(b8);
   struct Case {
     const char* name;
     std::function<Int(Int unit)> run;
@@ -378,6 +386,46 @@ TEST(HexahedronKernel, IllegalInputAndBadGeometryAreRefused) {
     EXPECT_EQ(c.run(unit.kUnit), c.ierr) << c.name;
     if (c.line) {
       EXPECT_TRUE(unit.contains(c.line)) << c.name;
+    }
+  }
+}
+
+TEST(HexahedronKernel, CondensationAloneGivesTheStiffnessRoutinesMatricesBitForBit) {
+  // The stress recovery forms A1 and A2 without the node block: truth is LHEX31's own words
+  // (themselves checked above against an independent integration and the patch test), on
+  // distorted and mirrored bricks, an anisotropic D, both rules; and the same refusals.
+  auto anisotropic = kD;
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 6; ++r)
+      if (r != c) anisotropic[r + 6 * c] += 1.0e4 * (1 + ((r + c) % 4));
+  const Nodes inverted = insideOut(hex8(testing::distorted)), flat = flattened(hex8(testing::distorted));
+  struct Case {
+    const char* name;
+    Nodes nodes;
+    const std::array<double, 36>* D;
+    Int nip, ierr;
+  } cases[] = {
+      {"distorted, NIP 2", hex8(testing::distorted), &kD, 2, 0},
+      {"distorted, NIP 3", hex8(testing::distorted), &kD, 3, 0},
+      {"distorted, anisotropic, NIP 2", hex8(testing::distorted), &anisotropic, 2, 0},
+      {"unit cube, anisotropic, NIP 3", hex8(unitCube), &anisotropic, 3, 0},
+      {"NIP 4", hex8(testing::distorted), &kD, 4, -1},
+      {"inverted", inverted, &kD, 2, -2},
+      {"flat", flat, &kD, 2, -2},
+  };
+  for (const auto& c : cases) {
+    Lhex k;
+    LHEX31(k.EK.data(), k.A1.data(), k.A2.data(), c.D->data(), c.nodes.x.data(), c.nodes.y.data(),
+           c.nodes.z.data(), c.nip, 1, k.EKK.data(), k.DB.data(), 1, 0, 0, k.ierr);
+    EXPECT_EQ(k.ierr, c.ierr) << c.name;
+    std::vector<double> A1(216, 0.0), A2(81, 0.0);
+    Int ierr = 9;
+    lhexCondensation(A1.data(), A2.data(), c.D->data(), c.nodes.x.data(), c.nodes.y.data(),
+                     c.nodes.z.data(), c.nip, ierr);
+    EXPECT_EQ(ierr, c.ierr) << c.name;
+    if (c.ierr == 0) {
+      EXPECT_EQ(testing::bitsOf(A1), testing::bitsOf(k.A1)) << c.name;
+      EXPECT_EQ(testing::bitsOf(A2), testing::bitsOf(k.A2)) << c.name;
     }
   }
 }

@@ -413,8 +413,24 @@ TEST_F(MembraneKernel, QuadrilateralAgainstIndependentCondensation) {
     EXPECT_EQ(ierr, b.flag) << b.line;
     EXPECT_EQ(EK[0], -7.0) << b.line;
     EXPECT_TRUE(u.contains(b.line)) << b.line;
+    Int alone = 0;
+    lquaCondensation(A1.data(), kAniso.data(), b.shape.x.data(), b.shape.y.data(), th, b.nxi, b.neta, alone);
+    EXPECT_EQ(alone, b.flag) << b.line;
   }
   EXPECT_TRUE(u.contains(" *** ERROR RETURN FROM LQUA31 ***"));
+  // The stress recovery's A1 without the stiffness: LQUA31's own words, bit for bit.
+  const Shape square{{0, 1, 1, 0}, {0, 0, 1, 1}};
+  for (const Shape* shape : {&kQuad, &square})
+    for (Int nxi : {2, 3, 4})
+      for (Int neta : {2, 4}) {
+        Matrix EK(64), A1(32), alone(32);
+        Int ierr = 9, f = 9;
+        LQUA31(EK.data(), A1.data(), kAniso.data(), shape->x.data(), shape->y.data(), th, 1, nxi, neta, 0, 0, ierr);
+        lquaCondensation(alone.data(), kAniso.data(), shape->x.data(), shape->y.data(), th, nxi, neta, f);
+        ASSERT_EQ(ierr, 0);
+        ASSERT_EQ(f, 0);
+        EXPECT_EQ(std::memcmp(alone.data(), A1.data(), 32 * sizeof(double)), 0) << nxi << " by " << neta;
+      }
 }
 
 TEST_F(MembraneKernel, MassTotalsAndLumping) {

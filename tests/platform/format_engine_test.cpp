@@ -364,6 +364,75 @@ TEST(FormatWrite, DigitsAgreeWithPrintf) {
   }
 }
 
+TEST(FormatWrite, ShortExponentialFieldsAgreeWithPrintfNearEveryRoundingBoundary) {
+  // The fields of up to nine significant digits take their digits from a scaled value where it
+  // decides them. Truth: printf's correctly rounded "%.*E" of the same value, for random values
+  // and for the doubles next to the midpoints between two printed values and next to the powers
+  // of ten, where a scaled value could round either way; and the same fields with the fast
+  // digits off (the exact conversion alone), under scale factors and the D form.
+  std::mt19937_64 rng(20261230);
+  std::uniform_real_distribution<double> unit(1.0, 10.0);
+  std::uniform_int_distribution<int> expo(-40, 40);
+  std::uniform_int_distribution<std::int64_t> mantissa(0, 999999999);
+  struct Form {
+    const char* fmt;
+    int sig, width;
+  } forms[] = {{"(1P,E11.3)", 4, 11}, {"(1P,E12.5)", 6, 12}, {"(1P,E16.8)", 9, 16}};
+  auto values = [&](int sig) {
+    std::vector<double> v;
+    for (int i = 0; i < 3000; ++i) {
+      const int x = expo(rng);
+      v.push_back(unit(rng) * std::pow(10.0, x));
+      // The midpoint between two neighbouring values of SIG digits, and its neighbours.
+      const double step = std::pow(10.0, x - sig + 1);
+      const double mid = (static_cast<double>(mantissa(rng) % (9 * static_cast<std::int64_t>(std::pow(10.0, sig - 1))) +
+                                              static_cast<std::int64_t>(std::pow(10.0, sig - 1))) + 0.5) * step;
+      for (double m : {mid, std::nextafter(mid, 0.0), std::nextafter(mid, 1e300)}) v.push_back(m);
+      const double ten = std::pow(10.0, x);
+      for (double m : {ten, std::nextafter(ten, 0.0), std::nextafter(ten, 1e300),
+                       ten * (1 - 0.5 * std::pow(10.0, -sig)), -ten * 9.99999999})
+        v.push_back(m);
+    }
+    for (double m : {0.125, 0.375, 2.5, 1.5e-300, 7.0e300, 0.0, -0.0}) v.push_back(m);
+    return v;
+  };
+  for (const Form& form : forms) {
+    Format f;
+    ASSERT_EQ(f.compile(form.fmt), 0);
+    for (double x : values(form.sig)) {
+      if (x == 0.0) continue;  // no digits to round
+      std::vector<std::string> out;
+      ASSERT_EQ(f.write(std::vector<FmtItem>{FmtItem(x)}, out), 0);
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "%.*E", form.sig - 1, x);
+      std::string expect = buf;
+      const std::size_t epos = expect.find('E');
+      if (expect.size() - epos == 5) expect.erase(epos, 1);  // three-digit exponent: no letter
+      if (expect.size() <= static_cast<std::size_t>(form.width)) {
+        expect.insert(0, static_cast<std::size_t>(form.width) - expect.size(), ' ');
+      } else {
+        expect.assign(static_cast<std::size_t>(form.width), '*');
+      }
+      ASSERT_EQ(out.at(0), expect) << form.fmt << " of " << bitsOf(x);
+    }
+  }
+  const char* others[] = {"(E11.3)", "(E12.5)", "(1P,E8.0)", "(1P,E11.3)", "(2P,E13.4)", "(-1P,E12.4)", "(1P,D14.6)",
+                          "(1P,E12.4E3)", "(G12.4)", "(1P,G14.6)"};
+  for (const char* fmt : others) {
+    Format f;
+    ASSERT_EQ(f.compile(fmt), 0) << fmt;
+    for (double x : values(5)) {
+      std::vector<std::string> fast, exact;
+      exponentialDigitsFast = true;
+      ASSERT_EQ(f.write(std::vector<FmtItem>{FmtItem(x)}, fast), 0);
+      exponentialDigitsFast = false;
+      ASSERT_EQ(f.write(std::vector<FmtItem>{FmtItem(x)}, exact), 0);
+      exponentialDigitsFast = true;
+      ASSERT_EQ(fast, exact) << fmt << " of " << bitsOf(x);
+    }
+  }
+}
+
 // ------------------------------------------------------------------------------------------
 // Records: literals, positioning, groups, reversion and termination
 

@@ -587,6 +587,37 @@ TEST_F(UnitFormattedTest, FlushMakesLinesVisible) {
 
 // ---------------------------------------------------------------------------------------------
 
+TEST_F(UnitFormattedTest, ErrorTrailTakesTheLinesThatSayErrorOrError) {
+  // A line holding "ERROR" or "Error" anywhere, and no other, counts as an error line (the
+  // expected counts by reading the lines; each line goes alone, after a blank that closes any
+  // passage).
+  struct Case {
+    const char* line;
+    bool error;
+  } cases[] = {{" *** ERROR RETURN FROM SVLH78", true},
+               {"Error flag", true},
+               {"   1.000E+03  2.000E-01  ERRORS", true},
+               {"EERROR", true},
+               {"EError at the end: Error", true},
+               {"ERRO", false},
+               {"EROR ERRR Erro", false},
+               {"error in lower case", false},
+               {"1.000E+03 -2.500E-04 E", false},
+               {"E", false},
+               {"", false}};
+  resetErrorTrails();
+  ASSERT_EQ(openAt(21, "trail.txt", OpenStatus::New), 0);
+  watchErrorLines(21);
+  Int expected = 0;
+  for (const Case& c : cases) {
+    ASSERT_EQ(writeLine(21, " "), 0);
+    ASSERT_EQ(writeLine(21, c.line), 0);
+    if (c.error) ++expected;
+    EXPECT_EQ(errorTrailOf(21).errorLines, expected) << c.line;
+  }
+  resetErrorTrails();
+}
+
 using UnitUnformattedTest = UnitFixture;
 
 TEST_F(UnitUnformattedTest, RecordsAreFramedLittleEndian) {

@@ -4,6 +4,7 @@
 // passes on distorted elements).
 #include "elements/zorvu/hexahedron8.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -116,6 +117,70 @@ std::array<Real, 6> strainColumn(Real x, Real y, Real z, int d) {
       }
 }
 
+// Adds to EKK (leading dimension 33) the upper triangle of the stiffness of the NIP^3 rule GX,
+// GW over n freedoms (24 nodal, 33 with the modes of the centre inverse AJI0 and determinant
+// DET0), in the columns from FIRST on: 0 forms every block, 24 only the node-mode coupling and
+// the mode block. Every word formed gets the same operations in the same order whatever FIRST
+// is. DB (6 x 33) is work. False at a point whose determinant is not positive.
+[[gnu::hot]] bool integrateStiffness(Real* EKK, Real* DB, const Real* D, const Real* XG, const Real* YG,
+                                     const Real* ZG, Int NIP, const Real* gx, const Real* gw, int n,
+                                     const Real* aji0, Real det0, int first) {
+  const bool modes = n > 24;
+  Real aji[9], det = 0.0;
+  for (Int c = 0; c < NIP; ++c)
+    for (Int b = 0; b < NIP; ++b)
+      for (Int a = 0; a < NIP; ++a) {
+        const Real w = gw[a] * gw[b] * gw[c];
+        Real dn[3][8], dx[3][8], dm[3][3];
+        shape(gx[a], gx[b], gx[c], nullptr, dn);
+        JALH30(aji, XG, YG, ZG, gx[a], gx[b], gx[c], det, 1);
+        if (!(det > 0.0)) return false;
+        cartesian(aji, dn, dx);
+        if (modes) modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
+        // Unscaled B columns and DB = D B times DETJ (nodes) or DETJ0 (modes).
+        Real B[6][33];
+        for (int f = 0; f < n; ++f) {
+          const int d = f % 3, block = f / 3;
+          const auto col = block < 8 ? bColumn(dx[0][block], dx[1][block], dx[2][block], d)
+                                     : bColumn(dm[0][block - 8], dm[1][block - 8],
+                                               dm[2][block - 8], d);
+          for (int r = 0; r < 6; ++r) B[r][f] = col[r];
+          if (f < first) continue;
+          const Real scale = block < 8 ? det : det0;
+          for (int r = 0; r < 6; ++r) {
+            Real s = 0.0;
+            for (int q = 0; q < 6; ++q) s += D[r + 6 * q] * col[q];
+            DB[r + 6 * f] = s * scale;
+          }
+        }
+        for (int row = 0; row < n; ++row)
+          for (int col = std::max((row / 3) * 3, first); col < n; ++col) {
+            Real s = 0.0;
+            for (int r = 0; r < 6; ++r) s += B[r][row] * DB[r + 6 * col];
+            EKK[row + 33 * col] += w * s;
+          }
+      }
+  return true;
+}
+
+// A2 := the inverse of the mode block of EKK (rows and columns 25 to 33, its lower triangle
+// taken from the upper) and A1 := K_ci A2. False when the mode block cannot be inverted.
+bool condensationMatrices(const Real* EKK, Real* A1, Real* A2) {
+  for (int c = 0; c < 9; ++c)
+    for (int r = 0; r < 9; ++r)
+      A2[r + 9 * c] = r > c ? EKK[(24 + c) + 33 * (24 + r)] : EKK[(24 + r) + 33 * (24 + c)];
+  Int flag = 0;
+  SINV12(A2, 9, numcon.word(33), flag);
+  if (flag < 0) return false;
+  for (int c = 0; c < 9; ++c)
+    for (int r = 0; r < 24; ++r) {
+      Real s = 0.0;
+      for (int k = 0; k < 9; ++k) s += EKK[r + 33 * (24 + k)] * A2[k + 9 * c];
+      A1[r + 24 * c] = s;
+    }
+  return true;
+}
+
 }  // namespace
 
 [[gnu::hot]] void JALH30(Real* AJI, const Real* X, const Real* Y, const Real* Z, Real XI, Real ET, Real ZE,
@@ -197,7 +262,6 @@ void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const R
   // No test at the corner nodes: a strongly distorted but valid brick (the seven-element patch
   // of the constant-strain test has one) may have a negative determinant at a corner; every
   // integration point and the centre must have a positive one.
-  Real aji[9], det = 0.0;
   Real gx[3], gw[3];
   gaussRule(NIP, gx, gw);
   const bool modes = IOP >= 1;
@@ -209,55 +273,14 @@ void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const R
   }
   for (int c = 0; c < n; ++c)
     for (int r = 0; r < n; ++r) EKK[r + 33 * c] = 0.0;
-  for (Int c = 0; c < NIP; ++c)
-    for (Int b = 0; b < NIP; ++b)
-      for (Int a = 0; a < NIP; ++a) {
-        const Real w = gw[a] * gw[b] * gw[c];
-        Real dn[3][8], dx[3][8], dm[3][3];
-        shape(gx[a], gx[b], gx[c], nullptr, dn);
-        JALH30(aji, XG, YG, ZG, gx[a], gx[b], gx[c], det, 1);
-        if (!(det > 0.0)) return errorExit(-2);
-        cartesian(aji, dn, dx);
-        if (modes) modeDerivatives(aji0, gx[a], gx[b], gx[c], dm);
-        // Unscaled B columns and DB = D B times DETJ (nodes) or DETJ0 (modes).
-        Real B[6][33];
-        for (int f = 0; f < n; ++f) {
-          const int d = f % 3, block = f / 3;
-          const auto col = block < 8 ? bColumn(dx[0][block], dx[1][block], dx[2][block], d)
-                                     : bColumn(dm[0][block - 8], dm[1][block - 8],
-                                               dm[2][block - 8], d);
-          const Real scale = block < 8 ? det : det0;
-          for (int r = 0; r < 6; ++r) {
-            B[r][f] = col[r];
-            Real s = 0.0;
-            for (int q = 0; q < 6; ++q) s += D[r + 6 * q] * col[q];
-            DB[r + 6 * f] = s * scale;
-          }
-        }
-        for (int row = 0; row < n; ++row)
-          for (int col = (row / 3) * 3; col < n; ++col) {
-            Real s = 0.0;
-            for (int r = 0; r < 6; ++r) s += B[r][row] * DB[r + 6 * col];
-            EKK[row + 33 * col] += w * s;
-          }
-      }
+  if (!integrateStiffness(EKK, DB, D, XG, YG, ZG, NIP, gx, gw, n, aji0, det0, 0)) return errorExit(-2);
   for (int c = 0; c < n; ++c)
     for (int r = c + 1; r < n; ++r) EKK[r + 33 * c] = EKK[c + 33 * r];
   if (!modes) {
     for (int c = 0; c < 24; ++c)
       for (int r = 0; r < 24; ++r) EK[r + 24 * c] = EKK[r + 33 * c];
   } else {
-    for (int c = 0; c < 9; ++c)
-      for (int r = 0; r < 9; ++r) A2[r + 9 * c] = EKK[(24 + r) + 33 * (24 + c)];
-    Int flag = 0;
-    SINV12(A2, 9, numcon.word(33), flag);
-    if (flag < 0) return errorExit(-3);
-    for (int c = 0; c < 9; ++c)
-      for (int r = 0; r < 24; ++r) {
-        Real s = 0.0;
-        for (int k = 0; k < 9; ++k) s += EKK[r + 33 * (24 + k)] * A2[k + 9 * c];
-        A1[r + 24 * c] = s;
-      }
+    if (!condensationMatrices(EKK, A1, A2)) return errorExit(-3);
     for (int c = 0; c < 24; ++c)
       for (int r = 0; r <= c; ++r) {
         Real s = 0.0;
@@ -277,6 +300,31 @@ void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const R
     PRM630(A1, 24, 9, IW);
     PRM630(A2, 9, 9, IW);
   }
+}
+
+void lhexCondensation(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+                      const Real* ZG, Int NIP, Int& IERR) {
+  IERR = 0;
+  Real gx[3], gw[3];
+  if (!gaussRule(NIP, gx, gw)) {
+    IERR = -1;
+    return;
+  }
+  static thread_local std::array<Real, 33 * 33> ekk;
+  static thread_local std::array<Real, 6 * 33> db;
+  Real aji0[9] = {}, det0 = 0.0;
+  JALH30(aji0, XG, YG, ZG, 0.0, 0.0, 0.0, det0, 1);
+  if (!(det0 > 0.0)) {
+    IERR = -2;
+    return;
+  }
+  for (int c = 24; c < 33; ++c)
+    for (int r = 0; r <= c; ++r) ekk[static_cast<std::size_t>(r + 33 * c)] = 0.0;
+  if (!integrateStiffness(ekk.data(), db.data(), D, XG, YG, ZG, NIP, gx, gw, 33, aji0, det0, 24)) {
+    IERR = -2;
+    return;
+  }
+  if (!condensationMatrices(ekk.data(), A1, A2)) IERR = -3;
 }
 
 void LHEX35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Real RHO, Int INT,

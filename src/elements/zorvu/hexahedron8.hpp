@@ -20,6 +20,12 @@ void JALH30(Real* AJI, const Real* X, const Real* Y, const Real* Z, Real XI, Rea
 void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
             const Real* ZG, Int NIP, Int IOP, Real* EKK, Real* DB, Int IDE, Int IW, Int IPSW,
             Int& IERR);
+// A1 and A2 of LHEX31 with the modes (IOP 1) and nothing else: only the node-mode coupling and
+// the mode block are integrated, each word with the operations LHEX31 gives it, so that both
+// matrices equal LHEX31's bit for bit. IERR as LHEX31's, but no line is written (a caller that
+// reports the failure calls LHEX31 for its error report).
+void lhexCondensation(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+                      const Real* ZG, Int NIP, Int& IERR);
 // Mass EM (24x24) of density RHO: LUMP <= 0 consistent, 1 row sums on the diagonal (INT 2 or
 // 3 points per direction), >= 2 RHO V / 8 on the diagonal (V = 8 det J at the centre). IERR 0,
 // or -1 for an illegal INT with LUMP < 2.

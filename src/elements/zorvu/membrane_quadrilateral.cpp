@@ -130,6 +130,83 @@ void ISQU30(Real* SO, const Real* VNOD, Real XI, Real ETA, Int IWR, Int IPSW) {
   }
 }
 
+namespace {
+
+// No corner of the element X, Y has a negative Jacobian determinant.
+bool cornerDeterminantsPass(const Real* X, const Real* Y) {
+  Real aji[4], detj = 0.0;
+  for (int c = 0; c < 4; ++c) {
+    JALQ30(aji, X, Y, kXi[c], kEta[c], detj, 0);
+    if (detj < 0.0) return false;
+  }
+  return true;
+}
+
+// Adds to K (12 x 12: the eight corner freedoms, then the four modes) the upper triangle of the
+// stiffness of the NXI x NETA rule in the columns from FIRST on: 0 forms every block, 8 only the
+// corner-mode coupling and the mode block. Every word formed gets the same operations in the same
+// order whatever FIRST is.
+[[gnu::hot]] void integrateUpperTriangle(Real* K, const Real* E, const Real* X, const Real* Y,
+                                         const Real* TH, Int NXI, Int NETA, int first) {
+  Real gx[4], wx[4], ge[4], we[4], aji[4], aji0[4], detj = 0.0, detj0 = 0.0;
+  gauss(NXI, gx, wx);
+  gauss(NETA, ge, we);
+  JALQ30(aji0, X, Y, 0.0, 0.0, detj0, 1);
+  Real B[36], D[36];
+  for (Int p = 0; p < NXI; ++p)
+    for (Int q = 0; q < NETA; ++q) {
+      const Real xi = gx[p], eta = ge[q], w = wx[p] * we[q];
+      JALQ30(aji, X, Y, xi, eta, detj, 1);
+      const Real t = thicknessAt(TH, xi, eta);
+      strainMatrix(aji, aji0, xi, eta, B);
+      for (int j = first; j < 12; ++j) {
+        const Real s = (j < 8 ? detj : detj0) * t;
+        for (int r = 0; r < 3; ++r)
+          D[3 * j + r] = (E[r] * B[3 * j] + E[r + 3] * B[3 * j + 1] + E[r + 6] * B[3 * j + 2]) * s;
+      }
+      for (int j = first; j < 12; ++j)
+        for (int i = 0; i <= j; ++i)
+          K[i + 12 * j] += w * (B[3 * i] * D[3 * j] + B[3 * i + 1] * D[3 * j + 1] + B[3 * i + 2] * D[3 * j + 2]);
+    }
+}
+
+// A1 := K_ci K_ii^-1 from the upper triangle of K's coupling and mode blocks. False when K_ii
+// cannot be inverted (SINV12 reports anything but 0).
+bool condensationMatrix(const Real* K, Real* A1) {
+  Real kii[16];
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i)
+      kii[i + 4 * j] = i > j ? K[(8 + j) + 12 * (8 + i)] : K[(8 + i) + 12 * (8 + j)];
+  Int e = 0;
+  SINV12(kii, 4, numcon.word(33), e);
+  if (e != 0) return false;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 8; ++i) {
+      Real s = 0.0;
+      for (int k = 0; k < 4; ++k) s += K[i + 12 * (8 + k)] * kii[k + 4 * j];
+      A1[i + 8 * j] = s;
+    }
+  return true;
+}
+
+}  // namespace
+
+void lquaCondensation(Real* A1, const Real* E, const Real* X, const Real* Y, const Real* TH,
+                      Int NXI, Int NETA, Int& IERR) {
+  IERR = 0;
+  if (diagonalsRejected(X, Y) || !ruleCount(NXI, 2, 4) || !ruleCount(NETA, 2, 4)) {
+    IERR = -1;
+    return;
+  }
+  if (!cornerDeterminantsPass(X, Y)) {
+    IERR = -2;
+    return;
+  }
+  Real K[144] = {};
+  integrateUpperTriangle(K, E, X, Y, TH, NXI, NETA, 8);
+  if (!condensationMatrix(K, A1)) IERR = -3;
+}
+
 void LQUA31(Real* EK, Real* A1, const Real* E, const Real* X, const Real* Y, const Real* TH, Int ID,
             Int NXI, Int NETA, Int IWR, Int IPSW, Int& IERR) {
   if (IPSW >= 2) {
@@ -170,49 +247,15 @@ void LQUA31(Real* EK, Real* A1, const Real* E, const Real* X, const Real* Y, con
     traceLine(IWR, zorvu::formatLine("(A,I6,A,I6)", items));
     return failure(-1);
   }
-  Real aji[4], aji0[4], detj = 0.0, detj0 = 0.0;
-  for (int c = 0; c < 4; ++c) {
-    JALQ30(aji, X, Y, kXi[c], kEta[c], detj, 0);
-    if (detj < 0.0) {
-      traceLine(IWR, "     ILLEGAL ELEMENT SHAPE ");
-      traceLine(IWR, "     DETJ =< 0 AT A NODE ");
-      return failure(-2);
-    }
+  if (!cornerDeterminantsPass(X, Y)) {
+    traceLine(IWR, "     ILLEGAL ELEMENT SHAPE ");
+    traceLine(IWR, "     DETJ =< 0 AT A NODE ");
+    return failure(-2);
   }
-  Real gx[4], wx[4], ge[4], we[4];
-  gauss(NXI, gx, wx);
-  gauss(NETA, ge, we);
-  JALQ30(aji0, X, Y, 0.0, 0.0, detj0, 1);
-  Real B[36], D[36];
-  for (Int p = 0; p < NXI; ++p)
-    for (Int q = 0; q < NETA; ++q) {
-      const Real xi = gx[p], eta = ge[q], w = wx[p] * we[q];
-      JALQ30(aji, X, Y, xi, eta, detj, 1);
-      const Real t = thicknessAt(TH, xi, eta);
-      strainMatrix(aji, aji0, xi, eta, B);
-      for (int j = 0; j < 12; ++j) {
-        const Real s = (j < 8 ? detj : detj0) * t;
-        for (int r = 0; r < 3; ++r)
-          D[3 * j + r] = (E[r] * B[3 * j] + E[r + 3] * B[3 * j + 1] + E[r + 6] * B[3 * j + 2]) * s;
-      }
-      for (int j = 0; j < 12; ++j)
-        for (int i = 0; i <= j; ++i)
-          K[i + 12 * j] += w * (B[3 * i] * D[3 * j] + B[3 * i + 1] * D[3 * j + 1] + B[3 * i + 2] * D[3 * j + 2]);
-    }
+  integrateUpperTriangle(K, E, X, Y, TH, NXI, NETA, 0);
   for (int j = 0; j < 12; ++j)
     for (int i = j + 1; i < 12; ++i) K[i + 12 * j] = K[j + 12 * i];
-  Real kii[16];
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) kii[i + 4 * j] = K[(8 + i) + 12 * (8 + j)];
-  Int e = 0;
-  SINV12(kii, 4, numcon.word(33), e);
-  if (e != 0) return failure(-3);
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 8; ++i) {
-      Real s = 0.0;
-      for (int k = 0; k < 4; ++k) s += K[i + 12 * (8 + k)] * kii[k + 4 * j];
-      A1[i + 8 * j] = s;
-    }
+  if (!condensationMatrix(K, A1)) return failure(-3);
   for (int j = 0; j < 8; ++j)
     for (int k = 0; k <= j; ++k) {
       const Real v = K[k + 12 * j] - (A1[k] * K[8 + 12 * j] + A1[k + 8] * K[9 + 12 * j]) -

@@ -19,6 +19,14 @@ namespace pelmox {
 // element ID. Traces from IPSW 2.
 void LQUA31(Real* EK, Real* A1, const Real* E, const Real* X, const Real* Y, const Real* TH, Int ID,
             Int NXI, Int NETA, Int IWR, Int IPSW, Int& IERR);
+// A1 of LQUA31 and nothing else: only the corner-mode coupling and the mode block are
+// integrated, each word with LQUA31's operations, so that A1 equals LQUA31's bit for bit. IERR
+// as LQUA31's, but no line is written (a caller that reports the failure calls LQUA31).
+void lquaCondensation(Real* A1, const Real* E, const Real* X, const Real* Y, const Real* TH,
+                      Int NXI, Int NETA, Int& IERR);
+// The stress recoveries of LQUA and of the flat quadrilateral shell take A1 from
+// lquaCondensation unless LQUA31 traces (IPSW 2 or more) or fails; tests turn this off.
+inline bool lquaStressesCondenseOnly = true;
 // EM (8x8) condensed with A1 and OOPM (4x4, normal mass) with INT Gauss points (2..3) per
 // direction; LUMP <= 0 consistent, 1 row sums, >= 2 the centre mass on every diagonal. IERR 0,
 // -1 diagonals or INT outside 2..3, -2 a product failed.
