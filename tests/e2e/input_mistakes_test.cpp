@@ -106,6 +106,15 @@ TEST(InputMistakes, EachEndsWithItsPlaceAndReason) {
         "     for superelement type      1 on line        6",
         "     Record GCOORD   field 2 (columns 25-40) is not a number: \"  1.00000000E+0O\""},
        ""},
+      {"a CMAS value one column too far right, past column 80 (read as 0.1 before)",
+       [](const RunFolder& r) {
+         edit(r, "PELMOX.INP", "CMAS    0    1", "CMAS    0    1" + std::string(57, ' ') + "1.0000E-10");
+       },
+       2,
+       {" *** ERROR *** Reading Pelmox input file failed.",
+        "The card holds \"0\" after column 80, where its last field ends.",
+        "Card      2 of PELMOX.INP:"},
+       ""},
       {"a missing T-file: its name and the folder looked in",
        [](const RunFolder& r) { std::filesystem::remove(r.path() / "T1.FEM"); },
        2,
