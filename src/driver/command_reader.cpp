@@ -58,6 +58,7 @@ struct ReaderState {
   std::string card;                      // the current card
   std::string command;                   // the command of the instance being stored
   Int continuations = 0;                 // its continuation cards stored so far
+  std::string pastCard;                  // what its line held after column 80 ("" nothing)
 };
 ReaderState reader;
 
@@ -68,7 +69,10 @@ enum class Take { Card, End, Error };
 Take takeCard(int& status) {
   status = 0;
   if (reader.next <= reader.held) {
-    reader.card = padded(reader.cards[static_cast<std::size_t>(reader.next - 1)], kCardLength);
+    const std::size_t k = static_cast<std::size_t>(reader.next - 1);
+    reader.card = padded(reader.cards[k], kCardLength);
+    // The pre-scan kept what the held lines of the input file held after column 80.
+    reader.pastCard = reader.cards.data() == cardStore.cards.data() ? cardStore.pastCard[k] : std::string();
     ++reader.next;
     reader.fromHeld = true;
     ++reader.cardNumber;
@@ -80,6 +84,7 @@ Take takeCard(int& status) {
     ++reader.cardNumber;
     if (status != 0) return Take::Error;
     reader.card = cardFromLine(line);
+    reader.pastCard = textPastCard(line);
   }
   if (reader.card.find('\t') != std::string::npos) {
     status = ios::kInvalidNumber;
@@ -161,6 +166,12 @@ Int readError(int status, bool tab) {
   if (tab) {
     const std::string text =
         "               The card holds a tab character; place the fields with blanks.";
+    writeMessage(text);
+    WRLINE(std::string_view(text));
+  }
+  if (!reader.pastCard.empty()) {
+    const std::string text = "               The card holds \"" + printableText(reader.pastCard) +
+                             "\" after column 80, where its last field ends.";
     writeMessage(text);
     WRLINE(std::string_view(text));
   }
@@ -368,6 +379,8 @@ Int storeCard(Int slot, Int countSlot, Int NW, Int& writeAddress, SlotAreas& are
   if (writeAddress + 2 * kScratchRecord > reader.scratchEnd) return scratchFull();
   std::array<Real, kScratchRecord> record{};
   record[0] = static_cast<Real>(slot);
+  // A value card ends at column 80: a number running past it would be read without its end.
+  if (!reader.pastCard.empty()) return readError(ios::kInvalidNumber, false);
   const int status = readCardValues(reader.card, NW, record.data() + 1);
   if (status != 0) return readError(status, false);
   if (slot > 0) {
@@ -955,7 +968,8 @@ void MADI81(Int& IPMADI, std::string& INPREF, Int NCARDS, std::span<const std::s
         break;
       case 44: {
         std::array<Real, 15> values{};
-        const int status = readCardValues(reader.card, 15, values.data());
+        const int status = reader.pastCard.empty() ? readCardValues(reader.card, 15, values.data())
+                                                   : ios::kInvalidNumber;
         if (status != 0) {
           IERR = readError(status, false);
           break;

@@ -47,6 +47,12 @@ std::string cardFromLine(std::string_view line) {
   return padded(line, kCardLength);
 }
 
+std::string textPastCard(std::string_view line) {
+  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+  if (line.size() <= kCardLength) return {};
+  return std::string(trimmedRight(line.substr(kCardLength)));
+}
+
 void PSCN85(std::array<std::string, kTitleLines>& TITLE, Int& IPAR, Int MAXCRD,
             std::span<std::string> CARDS) {
   IPAR = 0;
@@ -57,6 +63,7 @@ void PSCN85(std::array<std::string, kTitleLines>& TITLE, Int& IPAR, Int MAXCRD,
   cardStore.cardsRead = 0;
   std::string line;
   for (auto& card : CARDS) card = padded("Z", kCardLength);
+  for (auto& past : cardStore.pastCard) past.clear();
   for (Int i = 0; i < limit; ++i) {
     std::string& card = CARDS[static_cast<std::size_t>(i)];
     if (readLine(5, line) != 0) {
@@ -64,6 +71,7 @@ void PSCN85(std::array<std::string, kTitleLines>& TITLE, Int& IPAR, Int MAXCRD,
       break;
     }
     card = cardFromLine(line);
+    cardStore.pastCard[static_cast<std::size_t>(i)] = textPastCard(line);
     cardStore.cardsRead = i + 1;
     const std::string_view name(card.data(), 4);
     if (isContinuationCard(card) && current == "HEAD") card.replace(0, 4, "HEAD");

@@ -22,6 +22,7 @@ inline constexpr Int kTitleLines = 3;             // title lines of the run iden
 // set-up and the parallel configuration scan.
 struct CardStore {
   std::array<std::string, kHeldCards> cards;
+  std::array<std::string, kHeldCards> pastCard;  // what each line held after column 80 ("" none)
   std::array<std::string, kTitleLines> titles;
   Int cardsRead = 0;  // cards of the file that the pre-scan read (the stored "Z" not counted
                       // when it stands for the end of the file)
@@ -39,11 +40,15 @@ bool isEndCard(std::string_view card);
 bool isContinuationCard(std::string_view card);
 // One input line made a card: a trailing carriage return dropped, cut or blank-padded to 80.
 std::string cardFromLine(std::string_view line);
+// What LINE holds after column 80, where a card ends (a trailing carriage return and trailing
+// blanks dropped); "" when nothing.
+std::string textPastCard(std::string_view line);
 
 // Reads up to MAXCRD (at most 500) cards from the input unit 5 into CARDS, fills the three
 // title lines TITLE from the HEAD cards and sets IPAR from columns 6-10 of the PARA card
 // (F5.0, rounded; 0 without PARA or when the field does not read). The end of the file is
-// stored as a "Z" card. No flag.
+// stored as a "Z" card. What each line held after column 80 goes to cardStore.pastCard. No
+// flag.
 void PSCN85(std::array<std::string, kTitleLines>& TITLE, Int& IPAR, Int MAXCRD,
             std::span<std::string> CARDS);
 

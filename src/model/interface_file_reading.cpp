@@ -95,11 +95,9 @@ int readCardNumberGeneral(std::string_view field, Real& value) {
   t = static_cast<std::size_t>(r.ptr - text);
   double v = 0.0;
   auto res = std::from_chars(text, text + t, v);
-  if (res.ec == std::errc::result_out_of_range) {
-    // Underflow reads as 0; overflow is a value out of range.
-    if (scale < 0) return 0;
-    return ios::kInputOverflow;
-  }
+  // A number that no real holds, however large or (not zero) however small, is out of range:
+  // read as 0 or as infinity it would pass for a value the card does not hold.
+  if (res.ec == std::errc::result_out_of_range) return ios::kInputOverflow;
   if (res.ec != std::errc()) return ios::kInvalidNumber;
   value = v;
   return 0;
@@ -167,11 +165,47 @@ int readCardNumber(std::string_view field, Real& value) {
 
 namespace {
 
-// One card: the record name and the four numbers.
+// One card: the record name and the four numbers. When a formatted card cannot be read,
+// BADFIELD says where: its number field (1-4), or 5 for characters after column 72, where
+// the fields end; BADTEXT holds what stands there.
 struct Card {
   std::string name = std::string(8, ' ');
   std::array<Real, 4> f{};
+  int badField = 0;
+  std::string badText;
 };
+
+// The four 16-column number fields of a formatted card LINE (columns 9-72) into VALUES: 0, or
+// the status of the first field that does not read (an infinity or NaN is out of range), or
+// ios::kInvalidNumber for a character after column 72, where the fields end: a number that
+// runs past its field would otherwise be read without its last columns. BADFIELD and BADTEXT
+// as in Card.
+int readCardFields(std::string_view line, std::array<Real, 4>& values, int& badField,
+                   std::string& badText) {
+  badField = 0;
+  const std::size_t n = line.size();
+  for (std::size_t k = 0; k < 4; ++k) {
+    const std::size_t from = 8 + 16 * k;
+    const std::string_view field = from < n ? line.substr(from, 16) : std::string_view();
+    int st = readCardNumber(field, values[k]);
+    if (st == 0 && !std::isfinite(values[k])) st = ios::kInputOverflow;
+    if (st != 0) {
+      badField = static_cast<int>(k) + 1;
+      badText = std::string(field);
+      return st;
+    }
+  }
+  if (n > 72) {
+    const std::string_view rest = line.substr(72);
+    const std::size_t first = rest.find_first_not_of(' ');
+    if (first != std::string_view::npos) {
+      badField = 5;
+      badText = std::string(trimmedRight(rest));
+      return ios::kInvalidNumber;
+    }
+  }
+  return 0;
+}
 
 // The file being read.
 struct Source {
@@ -187,22 +221,14 @@ bool isFormatted(std::string_view form) {
 
 // Reads one card of SOURCE; the status of the read (-1 end of file).
 int readCard(const Source& s, Card& card, std::string& line, std::vector<unsigned char>& bytes) {
+  card.badField = 0;
   if (s.formatted) {
     int st = readLine(static_cast<int>(s.unit), line);
     if (st != 0) return st;
     const std::size_t n = line.size();
     if (n < 8) std::memset(card.name.data() + n, ' ', 8 - n);
     std::memcpy(card.name.data(), line.data(), std::min<std::size_t>(8, n));
-    const char* data = line.data();
-    for (std::size_t k = 0; k < 4; ++k) {
-      const std::size_t from = 8 + 16 * k;
-      std::string_view field =
-          from < n ? std::string_view(data + from, std::min<std::size_t>(16, n - from)) : std::string_view();
-      st = readCardNumber(field, card.f[k]);
-      if (st != 0) return st;
-      if (!std::isfinite(card.f[k])) return ios::kInputOverflow;
-    }
-    return 0;
+    return readCardFields(line, card.f, card.badField, card.badText);
   }
   int st = readRecord(static_cast<int>(s.unit), bytes);
   if (st != 0) return st;
@@ -240,27 +266,25 @@ int readTextLine(const Source& s, bool whole, std::size_t maxChars, std::size_t 
   return 0;
 }
 
-// Reads NW wave-load values as 4-byte reals; CARDS the cards read (formatted: four to a
-// card, columns 1-8 not read; unformatted: one record).
+// Reads NW wave-load values as written (the caller checks and rounds them to 4-byte reals);
+// CARDS the cards read (formatted: four to a card in the fields of a record card, columns 1-8
+// not read; unformatted: one record). A formatted card that does not read leaves its field and
+// text in BAD (as Card's).
 int readWaveValues(const Source& s, Int nw, std::vector<Real>& w, Int& cards, std::string& line,
-                   std::vector<unsigned char>& bytes) {
+                   std::vector<unsigned char>& bytes, Card& bad) {
   w.assign(static_cast<std::size_t>(nw), 0.0);
   cards = 0;
+  bad.badField = 0;
   if (nw < 1) return 0;
   if (s.formatted) {
+    std::array<Real, 4> v{};
     for (Int k = 0; k < nw; k += 4) {
       int st = readLine(static_cast<int>(s.unit), line);
       ++cards;
       if (st != 0) return st;
-      for (Int j = 0; j < 4 && k + j < nw; ++j) {
-        const std::size_t from = 8 + 16 * static_cast<std::size_t>(j);
-        std::string_view field =
-            from < line.size() ? std::string_view(line).substr(from, 16) : std::string_view();
-        Real v = 0.0;
-        st = readCardNumber(field, v);
-        if (st != 0) return st;
-        w[static_cast<std::size_t>(k + j)] = static_cast<Real>(static_cast<float>(v));
-      }
+      st = readCardFields(line, v, bad.badField, bad.badText);
+      if (st != 0) return st;
+      for (Int j = 0; j < 4 && k + j < nw; ++j) w[static_cast<std::size_t>(k + j)] = v[static_cast<std::size_t>(j)];
     }
     return 0;
   }
@@ -274,6 +298,14 @@ int readWaveValues(const Source& s, Int nw, std::vector<Real>& w, Int& cards, st
     w[static_cast<std::size_t>(k)] = static_cast<Real>(v);
   }
   return 0;
+}
+
+// Whether the magnitude of V is one that a 4-byte real of the results files holds as a
+// normal number (0 included): at most 3.4E+38, and 0 or at least 1.2E-38.
+bool heldBySingle(Real v) {
+  const Real m = std::abs(v);
+  return m <= static_cast<Real>(std::numeric_limits<float>::max()) &&
+         (m == 0.0 || m >= static_cast<Real>(std::numeric_limits<float>::min()));
 }
 
 std::uint32_t floatBits(Real v) {
@@ -338,7 +370,10 @@ class Reader {
     if (openDoubles_ != nullptr) openDoubles_->push_back(v);
     else openSingles_->push_back(floatBits(v));
   }
-  void readFailure(int status);
+  // The read error STATUS (-7). For a formatted card that did not read (BAD's field set) the
+  // lines name RECORD (blank: a continuation card of no stored record), the field and what
+  // stands there; a number that no real holds is refused as outside single precision (-9).
+  void readFailure(int status, const Card* bad = nullptr, std::string_view record = {});
   // Warns of the unknown record name NAME on IW and the print file, with its line and file, and
   // records it among what the run went on without.
   void unknownRecord(std::string_view name);
@@ -347,12 +382,19 @@ class Reader {
   // magnitude, or below 1.2E-38 and not 0):
   // the record, the card's field, the value and the line are named, IERR -9.
   bool outsideSingleRange(const Card& card, std::string_view record);
+  // The refusal of the value VALUETEXT of WHAT (" field 2", " value 7") of record RECORD as
+  // one that single precision cannot hold: IERR -9.
+  void beyondSingle(std::string_view record, std::string_view what, std::string_view valueText);
   void countFailure(std::string_view name, std::string_view reason);
   bool firstPass(const Source& tfile, const Source& lfile, bool haveT, bool haveL);
   bool storeText(Int g, const Card& card, std::string& line, std::vector<unsigned char>& bytes);
   bool storeRecord(Int g, const std::vector<Real>& data);
   bool storeWaveLoad(Int g, const Card& card, std::string& line,
                      std::vector<unsigned char>& bytes);
+  // Reads the NW values of the wave load RECORD into W, refusing one that does not read or
+  // that single precision cannot hold, and rounds them to 4-byte reals; false with IERR set.
+  bool readWave(Int nw, std::vector<Real>& w, std::string_view record, std::string& line,
+                std::vector<unsigned char>& bytes);
   bool secondPass(Int IP57, const std::array<Int, 59>& mdfi);
 };
 
@@ -406,7 +448,14 @@ void Reader::openRecord(Int g) {
   put(0.0);
 }
 
-void Reader::readFailure(int status) {
+void Reader::readFailure(int status, const Card* bad, std::string_view record) {
+  const int field = bad != nullptr ? bad->badField : 0;
+  if (field >= 1 && field <= 4 && status == ios::kInputOverflow) {
+    std::string_view text = trimmedRight(bad->badText);
+    text.remove_prefix(std::min(text.size(), text.find_first_not_of(' ')));
+    beyondSingle(record, " field" + intField(field, 2), text);
+    return;
+  }
   writeMessage(" *** ERROR *** STATUS FROM FORTRAN READ :  IOSTAT =" + intField(status, 6) +
                "  IU =" + intField(current_.unit, 3) + "  FORM = " + padded(current_.form, 11));
   CHGLIN(1);
@@ -414,6 +463,21 @@ void Reader::readFailure(int status) {
                               : " *** ERROR *** Reading Input Interface File failed ");
   writeBoth("     for superelement type " + intField(ISETYP, 6) + " on line " +
             intField(cardCounter_, 8));
+  if (field != 0) {
+    const bool continuation = isBlankText(bad->name);
+    const std::string name =
+        isBlankText(record) ? std::string("Continuation card")
+                            : "Record " + padded(printableText(record), 8) + (continuation ? " continuation card" : "");
+    const std::string text = "\"" + printableText(bad->badText) + "\"";
+    if (field == 5) {
+      writeBoth("     " + name + " holds " + text +
+                " after column 72, where its four 16-column fields end.");
+    } else {
+      const Int first = 9 + 16 * (field - 1);
+      writeBoth("     " + name + " field" + intField(field, 2) + " (columns " +
+                std::to_string(first) + "-" + std::to_string(first + 15) + ") is not a number: " + text);
+    }
+  }
   fail(-7);
 }
 
@@ -435,20 +499,25 @@ void Reader::unknownRecord(std::string_view name) {
 
 bool Reader::outsideSingleRange(const Card& card, std::string_view record) {
   for (std::size_t k = 0; k < card.f.size(); ++k) {
-    const Real m = std::abs(card.f[k]);
-    if (m <= static_cast<Real>(std::numeric_limits<float>::max()) &&
-        (m == 0.0 || m >= static_cast<Real>(std::numeric_limits<float>::min())))
-      continue;
-    CHGLIN(2);
-    writeBoth(" *** ERROR *** Record " + padded(printableText(record), 8) + " field" +
-              intField(static_cast<Int>(k) + 1, 2) + " =" + realField("(1PE12.4E3)", card.f[k]) +
-              " is outside the single precision of the results files (1.2E-38 to 3.4E+38)");
-    writeBoth("     for superelement type " + intField(ISETYP, 6) + " on line " +
-              intField(cardCounter_, 8));
-    fail(-9);
+    if (heldBySingle(card.f[k])) continue;
+    beyondSingle(record, " field" + intField(static_cast<Int>(k) + 1, 2),
+                 realField("(1PE12.4E3)", card.f[k]));
     return true;
   }
   return false;
+}
+
+void Reader::beyondSingle(std::string_view record, std::string_view what, std::string_view valueText) {
+  CHGLIN(2);
+  const std::string value(valueText);
+  const std::string owner = isBlankText(record) ? std::string("Continuation card")
+                                                : "Record " + padded(printableText(record), 8);
+  writeBoth(" *** ERROR *** " + owner + std::string(what) + " =" +
+            (value.starts_with(' ') || value.starts_with('-') ? "" : " ") + printableText(value) +
+            " is outside the single precision of the results files (1.2E-38 to 3.4E+38)");
+  writeBoth("     for superelement type " + intField(ISETYP, 6) + " on line " +
+            intField(cardCounter_, 8));
+  fail(-9);
 }
 
 void Reader::countFailure(std::string_view name, std::string_view reason) {
@@ -528,24 +597,40 @@ bool Reader::storeRecord(Int g, const std::vector<Real>& data) {
   return true;
 }
 
+bool Reader::readWave(Int nw, std::vector<Real>& w, std::string_view record, std::string& line,
+                      std::vector<unsigned char>& bytes) {
+  Int cards = 0;
+  Card bad;
+  const int st = readWaveValues(current_, nw, w, cards, line, bytes, bad);
+  cardCounter_ += cards;
+  if (st != 0) {
+    readFailure(st, &bad, record);
+    return false;
+  }
+  for (std::size_t k = 0; k < w.size(); ++k) {
+    if (!heldBySingle(w[k])) {
+      // The line of the card that holds the value.
+      cardCounter_ -= cards - (current_.formatted ? static_cast<Int>(k / 4) + 1 : 1);
+      beyondSingle(record, " value " + std::to_string(k + 1), realField("(1PE12.4E3)", w[k]));
+      return false;
+    }
+    w[k] = static_cast<Real>(static_cast<float>(w[k]));
+  }
+  return true;
+}
+
 bool Reader::storeWaveLoad(Int g, const Card& card, std::string& line,
                            std::vector<unsigned char>& bytes) {
   const Int f3 = nearestInt(card.f[2]);
   const Int f4 = nearestInt(card.f[3]);
   std::vector<Real> w;
-  Int cards = 0;
   if (g == grp::BNWALO) {
     if ((f3 != 0 && f3 != 1) || f4 != 6) {
       countFailure("BNWALO", "is a wave load of a kind that cannot be read (F3 0 or 1, F4 6).");
       return false;
     }
     const Int nw = f4 * (1 + f3);
-    int st = readWaveValues(current_, nw, w, cards, line, bytes);
-    cardCounter_ += cards;
-    if (st != 0) {
-      readFailure(st);
-      return false;
-    }
+    if (!readWave(nw, w, "BNWALO", line, bytes)) return false;
     std::vector<Real> rec = {card.f[0], 0.0, card.f[2], 0.0, card.f[1], card.f[3]};
     rec.insert(rec.end(), w.begin(), w.begin() + 6);
     if (f3 == 1) {
@@ -562,12 +647,7 @@ bool Reader::storeWaveLoad(Int g, const Card& card, std::string& line,
     return false;
   }
   const Int nw = 1 + 4 * ns + 3 * np * ns;
-  int st = readWaveValues(current_, nw, w, cards, line, bytes);
-  cardCounter_ += cards;
-  if (st != 0) {
-    readFailure(st);
-    return false;
-  }
+  if (!readWave(nw, w, "BEWALO1", line, bytes)) return false;
   auto W = [&](Int k) { return w[static_cast<std::size_t>(k - 1)]; };
   const Real length = W(1);
   for (Int k = 1; k < ns; ++k) {
@@ -602,7 +682,9 @@ bool Reader::firstPass(const Source& tfile, const Source& lfile, bool haveT, boo
     int st = readCard(current_, card, line, bytes);
     if (st > 0) {
       closeRecord();
-      readFailure(st);
+      const bool continuation = std::memcmp(card.name.data(), "        ", 8) == 0;
+      readFailure(st, &card, continuation ? (storing ? std::string_view(previousName) : std::string_view())
+                                          : std::string_view(card.name));
       return false;
     }
     const bool end = st != 0 || std::memcmp(card.name.data(), "IEND    ", 8) == 0;

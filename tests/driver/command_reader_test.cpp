@@ -70,6 +70,40 @@ TEST(CardFields, ReadingsOfTheFixedColumns) {
       << "a letter in a numeric field is a read error";
 }
 
+TEST(CardFields, EveryColumnOfAFieldIsRead) {
+  // Values by hand: 5-column fields (F5.0) as written, 10-column fields with two implied
+  // decimals for digits alone; the character in a field's last column counts.
+  const std::string before71(65, ' ');  // columns 6-70 of an 8-value card
+  struct Case {
+    std::string text;  // columns 6-80
+    Int NW;
+    int field;  // 0-based
+    int status;
+    Real value;
+  } cases[] = {
+      {"12345", 8, 0, 0, 12345.0},                 // columns 6-10 full
+      {"1.E+5", 8, 0, 0, 1e5},
+      {"    x", 8, 0, ios::kInvalidNumber, 0.0},   // a letter in column 10
+      {"    1-1.234E+30", 8, 1, 0, -1.234e30},     // columns 11-20 full
+      {"    1  1.0E-300", 8, 1, 0, 1e-300},        // a three-digit exponent ending in column 20
+      {"    1 1.0E-30 1", 8, 1, 0, 1e-301},        // blanks inside are ignored: column 20 counts
+      {"    1         1", 8, 1, 0, 0.01},          // the last column alone
+      {"    1  1.0E-30x", 8, 1, ios::kInvalidNumber, 0.0},
+      {"    1          ", 8, 1, 0, 0.0},           // a blank field is 0
+      {before71 + "1.2345E+30", 8, 7, 0, 1.2345e30},  // columns 71-80
+      {before71 + "  1.0E-30x", 8, 7, ios::kInvalidNumber, 0.0},
+      {std::string(40, ' ') + "1.E+3", 12, 8, 0, 1000.0},  // columns 46-50, the last 5-column field
+      {std::string(70, ' ') + "  -12", 15, 14, 0, -12.0},  // columns 76-80 of a 15-value card
+  };
+  for (const Case& c : cases) {
+    Real v[15] = {};
+    EXPECT_EQ(readCardValues(card("CMAS", c.text), c.NW, v), c.status) << "\"" << c.text << "\"";
+    if (c.status == 0) {
+      EXPECT_EQ(v[c.field], c.value) << "\"" << c.text << "\"";
+    }
+  }
+}
+
 TEST(CardFields, NonFiniteValuesAreInvalidNumbers) {
   // The field reading takes "NaN" and "Inf"; as command values they are refused like letters.
   struct Case {
@@ -244,6 +278,25 @@ TEST_F(CommandReader, LetterInANumericFieldNamesTheCard) {
   EXPECT_TRUE(contains(print, "Card      2 of PELMOX.INP:"));
   EXPECT_EQ(trimmed(lineAfter(print, "Card      2 of PELMOX.INP:")), "   CMAS    0    x");
   EXPECT_TRUE(contains(maintenanceLines(), " *** ERROR *** Status from FORTRAN READ :  IOSTAT =616"));
+}
+
+TEST_F(CommandReader, ValueCardsEndAtColumn80) {
+  // A CMAS value written one column too far right runs past column 80; read from columns 71-80
+  // it was 0.1 for 1.0000E-10. The card is refused, held by the pre-scan or read after it.
+  const std::string shifted = "CMAS    0    1" + std::string(57, ' ') + "1.0000E-10";
+  ASSERT_EQ(shifted.size(), 81u);
+  const std::string reason = "The card holds \"0\" after column 80, where its last field ends.";
+  EXPECT_EQ(readCommands("HEAD t\n" + shifted + "\nZ\n"), kReaderRead);
+  EXPECT_TRUE(contains(printLines(), reason));
+  EXPECT_TRUE(contains(maintenanceLines(), "               " + reason));
+  EXPECT_TRUE(contains(printLines(), "Card      2 of PELMOX.INP:"));
+  std::string comments;
+  for (Int k = 0; k < kHeldCards; ++k) comments += "COMM a comment\n";
+  EXPECT_EQ(readCommands(comments + shifted + "\nZ\n"), kReaderRead);
+  EXPECT_TRUE(contains(printLines(), reason));
+  EXPECT_TRUE(contains(printLines(), "Card    501 of PELMOX.INP:"));
+  // Blanks after column 80 and the text of a long HEAD line are no values.
+  EXPECT_EQ(readCommands("HEAD " + std::string(85, 'x') + "\nCMAS    0    1" + std::string(70, ' ') + "\nZ\n"), 0);
 }
 
 TEST_F(CommandReader, TabsAreRefusedWithAClearMessage) {

@@ -79,6 +79,42 @@ TEST(InputMistakes, EachEndsWithItsPlaceAndReason) {
         "IDTY names the superelement type of the commands below it in columns 6-10 only.",
         "Card      5 of PELMOX.INP:"},
        ""},
+      {"a density of 1E-310 whose exponent fills its field to column 71",
+       [](const RunFolder& r) {
+         edit(r, "T1.FEM", "3.00000000E-01  7.85000000E+03", "3.00000000E-01 1.00000000E-310 ");
+       },
+       2,
+       {" *** ERROR *** Record MISOSEL  field 4 = 1.0000E-310 is outside the single precision of "
+        "the results files (1.2E-38 to 3.4E+38)",
+        "     for superelement type      1 on line       20"},
+       ""},
+      {"a density written one column too far right, past column 72 (read as 7.85 before)",
+       [](const RunFolder& r) {
+         edit(r, "T1.FEM", "3.00000000E-01  7.85000000E+03", "3.00000000E-01   7.85000000E+03");
+       },
+       2,
+       {" *** ERROR *** Reading Input Interface File failed ",
+        "     for superelement type      1 on line       20",
+        "     Record MISOSEL  holds \"3\" after column 72, where its four 16-column fields end."},
+       ""},
+      {"a coordinate whose last column holds the letter O",
+       [](const RunFolder& r) {
+         edit(r, "T1.FEM", "GCOORD    2.00000000E+00  1.00000000E+00", "GCOORD    2.00000000E+00  1.00000000E+0O");
+       },
+       2,
+       {" *** ERROR *** Reading Input Interface File failed ",
+        "     for superelement type      1 on line        6",
+        "     Record GCOORD   field 2 (columns 25-40) is not a number: \"  1.00000000E+0O\""},
+       ""},
+      {"a CMAS value one column too far right, past column 80 (read as 0.1 before)",
+       [](const RunFolder& r) {
+         edit(r, "PELMOX.INP", "CMAS    0    1", "CMAS    0    1" + std::string(57, ' ') + "1.0000E-10");
+       },
+       2,
+       {" *** ERROR *** Reading Pelmox input file failed.",
+        "The card holds \"0\" after column 80, where its last field ends.",
+        "Card      2 of PELMOX.INP:"},
+       ""},
       {"a missing T-file: its name and the folder looked in",
        [](const RunFolder& r) { std::filesystem::remove(r.path() / "T1.FEM"); },
        2,

@@ -372,6 +372,48 @@ TEST_F(RecordTwin, FormattedCardsOfTheDoubleTwinAndThePrecisionSwitch) {
   EXPECT_EQ(d[4], 0.1);
 }
 
+TEST_F(RecordTwin, FormattedFieldsReadToTheirLastColumn) {
+  // Cards written by hand, every field filled to its last column; the expected values are the
+  // numbers as written (implied decimals for digits alone, blanks inside a number ignored).
+  struct Case {
+    const char* what;
+    std::vector<std::string> lines;
+    std::vector<Real> words;
+  } cases[] = {
+      {"16-column fields",
+       {"XWIDEREC              4.-1.23456789E+308  1.0000000E+3 01234567890123456"},
+       {4, -1.23456789e308, 1e30, 12345678.90123456}},
+      {"24-column fields after FORMAT24",
+       {"FORMAT24            2.00           24.16",
+        "XWIDEREC                      5.-1.0000000000000000E-300  1.000000000000000E+3 0"
+        "1.2345678901234567890123",
+        "                      2.5D+00001"},
+       {5, -1e-300, 1e30, 1.2345678901234567890123, 25.0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    openFile(kUnit, "T3.ZUF", true, true);
+    for (const std::string& l : c.lines) writeLine(kUnit, l);
+    closeUnit(kUnit);
+    openFile(kUnit, "T3.ZUF", true, false);
+    ASSERT_EQ(selectInput(kUnit, "FORMATTED"), 0);
+    std::string name;
+    Int nw = -1, maxw = 8, st = -1;
+    std::array<Real, 8> d{};
+    if (c.lines.size() > 1) {
+      std::array<Real4, 8> f{};
+      GREC73_R(name, nw, f.data(), maxw, st);
+      ASSERT_EQ(st, kPrecisionChanged);
+      maxw = 8;
+    }
+    GREC73_D(name, nw, d.data(), maxw, st);
+    EXPECT_EQ(st, kUnknownDataGroup);
+    ASSERT_EQ(nw, static_cast<Int>(c.words.size()));
+    for (std::size_t k = 0; k < c.words.size(); ++k) EXPECT_EQ(d[k], c.words[k]) << "word " << k + 1;
+    closeUnit(kUnit);
+  }
+}
+
 TEST_F(RecordTwin, UnformattedRecordSizeAndItsRefusalBelowOne) {
   sequentialOutput("T1.ZUU", false);
   std::vector<Real> size = {2, 100, 0, 0};
