@@ -270,6 +270,10 @@ constexpr ReadFields kReadFields[] = {
     {"RCMS", 11, 0, 0, 0, false},   {"ODIS", 8, 0, 1, 2, false},    {"SELN", 8, 0x3, -1, 8, true},
     {"SELE", 8, 0x3, -1, 8, true},  {"RSEL", 8, 0, 0, 0, false},    {"LOCS", 4, 0, 0, 0, false},
     {"MOUT", 10, 0, 0, 0, false},
+    // Lists of identified instances: their lookups leave out the first field of every
+    // continuation card (values 9, 17, 25, ...), and so does the table of a HIST.
+    {"LCOM", 8, 0, -1, 8, true},    {"TILO", 8, 0, -1, 8, true},    {"TOUT", 8, 0, -1, 8, true},
+    {"FRLO", 8, 0, -1, 8, true},    {"SCAL", 8, 0, -1, 8, true},    {"HIST", 8, 0, -1, 8, true},
 };
 
 // Columns (first, last) of field F of a card of NW values.

@@ -225,6 +225,25 @@ TEST_F(CommandReader, AValueInAFieldTheCommandDoesNotReadIsRefused) {
       // Commands whose readers take every field stay as they were.
       {card12("RETR", {3, 3, 0, 0, 1, 2, 1, 2, 1, 2, 1, 2}) + card12("", {1, 2}), ""},
       {card8("LCOM", {1, 0, 1, 1, 2, 3, 4, 5}) + card8("", {0, 6, 7}), ""},
+      // Lists whose continuation cards go on in columns 11-80: a value in columns 6-10 of one
+      // is a value one field to the left of its place.
+      {card8("LCOM", {1, 0, 1, 1, 2, 3, 4, 5}) + card8("", {6, 7}),
+       "LCOM goes on in columns 11-80 of a continuation card: columns 6-10 are not read."},
+      {card8("TILO", {1, 0, 1, 0., 1., 2., 3., 4.}) + card8("", {0, 5., 6.}), ""},
+      {card8("TILO", {1, 0, 1, 0., 1., 2., 3., 4.}) + card8("", {5., 6.}),
+       "A value of TILO stands in columns 6-10 of a continuation card, which the command does "
+       "not read."},
+      {card8("TOUT", {1, 0, 1, 0., 1., 2., 3., 4.}) + card8("", {5.}),
+       "TOUT goes on in columns 11-80 of a continuation card"},
+      {card8("FRLO", {1, 0, 1, 1., 2., 3., 4., 5.}) + card8("", {6.}),
+       "FRLO goes on in columns 11-80 of a continuation card"},
+      {card8("SCAL", {1, 0, 1, 1., 1., 1., 1., 1.}) + card8("", {0, 1., 1.}), ""},
+      {card8("SCAL", {1, 0, 1, 1., 1., 1., 1., 1.}) + card8("", {1.}),
+       "SCAL goes on in columns 11-80 of a continuation card"},
+      {card8("HIST", {1, 0, 2, 1, 4, 1., 2., 0.}) + card8("", {0, 0.5}), ""},
+      {card8("HIST", {1, 0, 1, 0., 1., 1., 0., 1.}) + card8("", {1., 0.}),
+       "HIST goes on in columns 11-80 of a continuation card"},
+      {card8("LCOM", {1, 0, 2, 1, 1, 4}), ""},  // a series: values 4-6
   };
   for (const Case& c : cases) {
     const Int code = readCommands(c.input + "Z\n");
