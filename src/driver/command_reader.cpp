@@ -281,6 +281,15 @@ constexpr ReadFields kReadFields[] = {
     {"RCMS", 11, 0, 0, 0, false},   {"ODIS", 8, 0, 1, 2, false},    {"SELN", 8, 0x3, -1, 8, true},
     {"SELE", 8, 0x3, -1, 8, true},  {"RSEL", 8, 0, 0, 0, false},    {"LOCS", 4, 0, 0, 0, false},
     {"MOUT", 10, 0, 0, 0, false},
+    // Lists of identified instances: their lookups leave out the first field of every
+    // continuation card (values 9, 17, 25, ...), and so does the table of a HIST.
+    {"LCOM", 8, 0, -1, 8, true},    {"TILO", 8, 0, -1, 8, true},    {"TOUT", 8, 0, -1, 8, true},
+    {"FRLO", 8, 0, -1, 8, true},    {"SCAL", 8, 0, -1, 8, true},    {"HIST", 8, 0, -1, 8, true},
+    // The added mass takes values 2-8; the rigid-body check values 1-7 and, on one continuation
+    // card, 10-14.
+    {"HYDM", 8, 0x1, 0, 0, false},  {"RIGD", 7, 0, 1, 6, true},
+    // The shells' options 1 and 4 and the ITET mass rule 7; the split run's nine 5-column fields.
+    {"ELOP", 7, 0x36, 0, 0, false}, {"PARA", 9, 0, 0, 0, false},
 };
 
 // Columns (first, last) of field F of a card of NW values.
@@ -309,9 +318,20 @@ bool fieldRead(const ReadFields& entry, Int continuation, Int f) {
 std::string readFieldsRule(const ReadFields& entry, Int NW, Int continuation) {
   const std::string name(entry.name);
   if (continuation == 0) {
-    // The fields read form one run, from the first not skipped to FIRST.
     Int from = 1;
     while (from < entry.first && (entry.skipped & (1u << (from - 1))) != 0) ++from;
+    if ((entry.skipped >> from) != 0) {
+      // Fields left out between: each read field by its number and columns.
+      std::string fields, columns;
+      for (Int f = from; f <= entry.first; ++f) {
+        if (!fieldRead(entry, 0, f)) continue;
+        const std::string sep = fields.empty() ? "" : f == entry.first ? " and " : ", ";
+        fields += sep + std::to_string(f);
+        columns += sep + std::to_string(fieldColumns(NW, f).first) + "-" + std::to_string(fieldColumns(NW, f).second);
+      }
+      return name + " reads its fields " + fields + " (columns " + columns + ") only.";
+    }
+    // The fields read form one run, from the first not skipped to FIRST.
     return name + " reads " +
            (from == entry.first ? "its field " + std::to_string(from)
                                 : "its fields " + std::to_string(from) + "-" + std::to_string(entry.first)) +
@@ -320,6 +340,9 @@ std::string readFieldsRule(const ReadFields& entry, Int NW, Int continuation) {
   if (entry.continuationCards == 0) return name + " takes no continuation card.";
   if (entry.continuationCards >= 0 && continuation > entry.continuationCards)
     return name + " takes one continuation card only.";
+  if (entry.continuationFrom2 && entry.continuationLast < NW)
+    return "A continuation card of " + name + " holds its values in " + columnsOf(NW, 2, entry.continuationLast) +
+           " only.";
   if (entry.continuationFrom2)
     return name + " goes on in columns 11-80 of a continuation card: columns 6-10 are not read.";
   return "A continuation card of " + name + " holds its values in " +

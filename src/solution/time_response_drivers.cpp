@@ -15,6 +15,8 @@
 #include "control/eigen_command_decoders.hpp"
 #include "control/line_helpers.hpp"
 #include "control/stored_commands.hpp"
+#include "control/element_control_data.hpp"
+#include "control/superelement_lookup.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
@@ -68,6 +70,27 @@ void leaving(const char* name, Int IERR) {
 void bothUnits(std::string_view line) {
   WRLINE(line);
   writeMessage(std::string(line));
+}
+
+// Whether the initial conditions INCO that load-history case ILOHI of KEY names exist on IELT;
+// when not, the LOHI card, its identifier, the set and the superelement are named on the print
+// file and the message unit.
+bool initialConditionsExist(Int IELT, Int KEY, Int ILOHI, Int INCO) {
+  if (INCO < 1) return true;
+  const Int sets = initialConditionSets(IELT);
+  if (sets < 0 || INCO <= sets) return sets >= 0;
+  Int IDLOHI = 0, f = 0;
+  GETH67("IDNR", KEY, ILOHI, IDLOHI, f);
+  const Int at = FIAS00(IELT);
+  const Int type = at > 0 ? ICDR00(iselty.IAIAS, at + iasWord::SELTYP - 1) : IELT;
+  WRLINE(std::string_view(""));
+  bothUnits(" *** INPUT ERROR *** LOHI with identification no. =" + intField(IDLOHI, 6) +
+            " names initial conditions no. =" + intField(INCO, 6) + " (its field 2),");
+  bothUnits(sets == 0 ? "     but superelement " + std::to_string(type) + " has no BNINCO records."
+                      : "     but the BNINCO records of superelement " + std::to_string(type) +
+                            " give the sets 1 to" + intField(sets, 6) + " only.");
+  bothUnits(std::string_view("     LOHI field 2 names a set by word 1 of its BNINCO records; 0 names none."));
+  return false;
 }
 
 // N reals of the triple (file, address, N) into TO; false on failure.
@@ -186,6 +209,7 @@ void FREA91(Int IELT, Int& IERR) {
       PRSM05(kMdi, IPRC, 0);
     }
     if (f >= 0) GETH67("INCO", KEY, ILOHI, INCO, f);
+    if (f >= 0 && !initialConditionsExist(IELT, KEY, ILOHI, INCO)) return fail(-2);
     if (f >= 0) MEIN80(IELT, INCO, 4, U0, V0, f);
     if (f >= 0) GETA67("TOUT", KEY, ILOHI, tout[0], tout[1], tout[2], f);
     if (f >= 0) ALLA67(IELT, U0, tout[2], 2, IPY, f);
@@ -311,6 +335,7 @@ void MSUA91(Int IELT, Int& IERR) {
       }
     }
     GETH67("INCO", KEY, ILOHI, INCO, f);
+    if (f >= 0 && !initialConditionsExist(IELT, KEY, ILOHI, INCO)) return fail(-2);
     if (f >= 0) MEIN80(IELT, INCO, 3, X0, V0, f);
     if (f < 0) return fail(-2);
     MTRA26(Q0, dummy, X0, 0, IPFI, 4, f);

@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "control/command_tables.hpp"
+#include "control/line_helpers.hpp"
+#include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "driver/command_reader.hpp"
 #include "driver/driver_test_support.hpp"
@@ -29,7 +33,7 @@ class CommandLookups : public DriverTest {
         card12("RETR", {0}) + card12("RETR", {-3}) +                     // DIPS80: 0 then -3
         card8("SAVE", {-1}) +                                            // DIPS80: only -1
         card8("LCOM", {1, 0, 1, 10, 20, 30}) +                           // list 10 20 30
-        card8("LCOM", {2, 7, 1, 1, 2, 3, 4, 5}) + card8("", {99, 6, 7}) +  // 99 is left out
+        card8("LCOM", {2, 7, 1, 1, 2, 3, 4, 5}) + card8("", {0, 6, 7}) +  // value 9: 99 below
         card8("LCOM", {3, 0, 3, 1}) +                                    // mode 3
         card8("TILO", {7, 0, 2, 0, 0.5, 2}) +                            // series 0 .. 2 by 0.5
         card8("TILO", {8, 0, 2, 0, 0, 2}) +                              // step 0 becomes 1
@@ -41,6 +45,26 @@ class CommandLookups : public DriverTest {
         card8("SCAL", {2, 0, 1, 1, 2, 1.0e-12}) +                        // tiny factor dropped
         card8("HIST", {5, 1, 2, 3}) + "Z\n";
     ASSERT_EQ(readCommands(input), 0);
+    // The reader refuses a value in the first field of a continuation card; stored there, it is
+    // left out of the list all the same.
+    storeValue("LCOM", 2, 9, 99.0);
+  }
+  // Writes V as value K of the INSTANCE-th stored instance of the global command NAME.
+  static void storeValue(std::string_view name, Int instance, Int K, Real V) {
+    const CommandTriple t = globalCommand(1, globalCommandSlot(name));
+    Int at = t.address;
+    for (Int i = 1; i < instance; ++i) {
+      Real count = 0;
+      Int ip = at;
+      MARD02(t.file, ip, 1, &count);
+      at += nearestInt(count) + 1;
+    }
+    Int ip = at;
+    Real count = 0;
+    MARD02(t.file, ip, 1, &count);
+    ASSERT_LE(K, nearestInt(count)) << name;
+    ip = at + K;
+    MAWT02(t.file, ip, 1, &V);
   }
 };
 

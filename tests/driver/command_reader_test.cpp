@@ -259,6 +259,46 @@ TEST_F(CommandReader, AValueInAFieldTheCommandDoesNotReadIsRefused) {
       // Commands whose readers take every field stay as they were.
       {card12("RETR", {3, 3, 0, 0, 1, 2, 1, 2, 1, 2, 1, 2}) + card12("", {1, 2}), ""},
       {card8("LCOM", {1, 0, 1, 1, 2, 3, 4, 5}) + card8("", {0, 6, 7}), ""},
+      // Lists whose continuation cards go on in columns 11-80: a value in columns 6-10 of one
+      // is a value one field to the left of its place.
+      {card8("LCOM", {1, 0, 1, 1, 2, 3, 4, 5}) + card8("", {6, 7}),
+       "LCOM goes on in columns 11-80 of a continuation card: columns 6-10 are not read."},
+      {card8("TILO", {1, 0, 1, 0., 1., 2., 3., 4.}) + card8("", {0, 5., 6.}), ""},
+      {card8("TILO", {1, 0, 1, 0., 1., 2., 3., 4.}) + card8("", {5., 6.}),
+       "A value of TILO stands in columns 6-10 of a continuation card, which the command does "
+       "not read."},
+      {card8("TOUT", {1, 0, 1, 0., 1., 2., 3., 4.}) + card8("", {5.}),
+       "TOUT goes on in columns 11-80 of a continuation card"},
+      {card8("FRLO", {1, 0, 1, 1., 2., 3., 4., 5.}) + card8("", {6.}),
+       "FRLO goes on in columns 11-80 of a continuation card"},
+      {card8("SCAL", {1, 0, 1, 1., 1., 1., 1., 1.}) + card8("", {0, 1., 1.}), ""},
+      {card8("SCAL", {1, 0, 1, 1., 1., 1., 1., 1.}) + card8("", {1.}),
+       "SCAL goes on in columns 11-80 of a continuation card"},
+      {card8("HIST", {1, 0, 2, 1, 4, 1., 2., 0.}) + card8("", {0, 0.5}), ""},
+      {card8("HIST", {1, 0, 1, 0., 1., 1., 0., 1.}) + card8("", {1., 0.}),
+       "HIST goes on in columns 11-80 of a continuation card"},
+      {card8("LCOM", {1, 0, 2, 1, 1, 4}), ""},  // a series: values 4-6
+      {card12("IDTY", {1}) + card8("HYDM", {0, -5., 1025., 1., 0., 0., 0., 0.01}), ""},
+      {card12("IDTY", {1}) + card8("HYDM", {1, -5., 1025.}),
+       "A value of HYDM stands in columns 6-10, which the command does not read."},
+      {card12("IDTY", {1}) + card8("RIGD", {1, 2, 0, 0, 0, 0, 1, 0}) + card8("", {0, 1., 2., 3., 0.5, 0.5}), ""},
+      {card12("IDTY", {1}) + card8("RIGD", {1, 2, 0, 0, 0, 0, 1, 3.}),
+       "RIGD reads its fields 1-7 (columns 6-70) only."},
+      {card12("IDTY", {1}) + card8("RIGD", {1}) + card8("", {0, 1., 2., 3., 0.5, 0.5, 7.}),
+       "A continuation card of RIGD holds its values in columns 11-60 only."},
+      {card12("IDTY", {1}) + card8("RIGD", {1}) + card8("", {9.}),
+       "A value of RIGD stands in columns 6-10 of a continuation card, which the command does not read."},
+      {card12("IDTY", {1}) + card8("RIGD", {1}) + card8("", {0, 1.}) + card8("", {0, 1.}),
+       "RIGD takes one continuation card only."},
+      {card12("ELOP", {5, 0, 0, 2, 0, 0, 11}), ""},
+      {card12("ELOP", {5, 1}), "ELOP reads its fields 1, 4 and 7 (columns 6-10, 21-25 and 36-40) only."},
+      {card12("ELOP", {0, 0, 0, 0, 0, 0, 11, 1}),
+       "A value of ELOP stands in columns 41-45, which the command does not read."},
+      {card12("IDTY", {1}) + card12("ELOP", {0, 0, 0, 2, 1}),
+       "A value of ELOP stands in columns 26-30, which the command does not read."},
+      {card12("PARA", {1, 7, 9, 0, 3, 0, 0, 0, 1}), ""},
+      {card12("PARA", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1.}),
+       "PARA reads its fields 1-9 (columns 6-50) only."},
   };
   for (const Case& c : cases) {
     const Int code = readCommands(c.input + "Z\n");

@@ -110,7 +110,7 @@ TEST_F(TimeLoadMatrices, HistoryRows) {
       {"value 5 = 3: instants 4 and 5 get 0", card8("HIST", {1, 0, 0, 2, 3, 1, 0, 0}),
        {1, 2, 3, 4, 5}, {1, 1, 1, 0, 0}, 0},
       {"table shorter than the instants",
-       card8("HIST", {1, 0, 1, 5, 6, 7, 8, 9}) + card8("    ", {99, 10}),
+       card8("HIST", {1, 0, 1, 5, 6, 7, 8, 9}) + card8("    ", {0, 10}),  // value 9: 99 below
        {1, 2, 3, 4, 5, 6, 7, 8},
        {5, 6, 7, 8, 9, 10, 0, 0},
        0},
@@ -121,6 +121,9 @@ TEST_F(TimeLoadMatrices, HistoryRows) {
     start(c.hist);
     // B = pi exactly for the sine cases (the card holds 3 decimals).
     if (c.IERR == -5 || std::string(c.name).starts_with("kind 1")) setValue("HIST", 7, pi);
+    // The reader refuses a value in the first field of a continuation card; stored there, it is
+    // no part of the table all the same.
+    if (std::string(c.name).starts_with("table")) setValue("HIST", 9, 99);
     const auto til = timeList(c.t);
     const Int row = MCDE03(5, 1, Int(c.t.size()), safe.MAXSUB(), safe.MAXSUB(), 41, 42);
     Int file = MDFILE;

@@ -47,6 +47,27 @@ void applyEdit(const RunFolder& run, const ModelEdit& e) {
   run.write(e.file, pelmox::testing::joinLines(out));
 }
 
+// Runs MODEL with EDITS applied, which must end with status 2 and say so on standard error
+// with the print file's name; LIS receives the print file's lines and BOX the line of its final
+// error box.
+void runRefused(const char* model, const std::vector<ModelEdit>& edits, std::vector<std::string>& lis,
+                std::size_t& box) {
+  RunFolder run;
+  run.copyModel(model);
+  for (const ModelEdit& e : edits) ASSERT_NO_FATAL_FAILURE(applyEdit(run, e));
+  const RunResult result = runPelmox(run, {}, {}, 60);
+  EXPECT_EQ(result.status, 2);
+  lis = run.lines("PELMOX.LIS");
+  box = lis.size();
+  for (std::size_t i = 0; i < lis.size() && box == lis.size(); ++i)
+    if (lis[i].find("Check for error messages above.") != std::string::npos) box = i;
+  EXPECT_LT(box, lis.size()) << "the final error box";
+  EXPECT_NE(result.stdErr.find("PELMOX: *** ERROR *** The run ended with exit status 2: "),
+            std::string::npos)
+      << result.stdErr;
+  EXPECT_NE(result.stdErr.find("PELMOX.LIS)"), std::string::npos) << result.stdErr;
+}
+
 TEST(AnalysisCommandRefusals, EachNamesItsReasonOnThePrintFile) {
   struct Case {
     const char* what;
@@ -97,24 +118,80 @@ TEST(AnalysisCommandRefusals, EachNamesItsReasonOnThePrintFile) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    RunFolder run;
-    run.copyModel(c.model);
-    for (const ModelEdit& e : c.edits) ASSERT_NO_FATAL_FAILURE(applyEdit(run, e));
-    const RunResult result = runPelmox(run, {}, {}, 60);
-    EXPECT_EQ(result.status, 2);
-    const auto lis = run.lines("PELMOX.LIS");
-    std::size_t reason = lis.size(), box = lis.size();
-    for (std::size_t i = 0; i < lis.size(); ++i) {
-      if (reason == lis.size() && lis[i].find(c.reason) != std::string::npos) reason = i;
-      if (box == lis.size() && lis[i].find("Check for error messages above.") != std::string::npos) box = i;
-    }
+    std::vector<std::string> lis;
+    std::size_t box = 0;
+    ASSERT_NO_FATAL_FAILURE(runRefused(c.model, c.edits, lis, box));
+    std::size_t reason = lis.size();
+    for (std::size_t i = 0; i < lis.size() && reason == lis.size(); ++i)
+      if (lis[i].find(c.reason) != std::string::npos) reason = i;
     EXPECT_LT(reason, lis.size()) << "the reason is on the print file";
-    EXPECT_LT(box, lis.size()) << "the final error box";
     EXPECT_LT(reason, box) << "the reason stands above the box";
-    EXPECT_NE(result.stdErr.find("PELMOX: *** ERROR *** The run ended with exit status 2: "),
-              std::string::npos)
-        << result.stdErr;
-    EXPECT_NE(result.stdErr.find("PELMOX.LIS)"), std::string::npos) << result.stdErr;
+  }
+}
+
+// A command that names a set, record or load case the model does not have is refused with the
+// command, the number it names and what exists, on the print file above the error box, and no
+// bare routine error stands in for that reason. The transient spring's LOHI 1 (IOPT 2) names
+// LCOM 1, TILO 1 and TOUT 1; its T-file gives one BNINCO set and load cases 1 and 2.
+TEST(AnalysisCommandRefusals, AMissingReferenceIsNamedWithItsCommand) {
+  struct Case {
+    const char* what;
+    const char* model;
+    std::vector<ModelEdit> edits;
+    std::vector<std::string> lines;  // consecutive lines of the print file
+  } cases[] = {
+      {"initial conditions beyond the model's sets", "transient_spring",
+       {{"PELMOX.INP", "LOHI", "LOHI    1    5    2    1    1    1"}},
+       {"  *** INPUT ERROR *** LOHI with identification no. =     1 names initial conditions no. =     5 (its field 2),",
+        "      but the BNINCO records of superelement 1 give the sets 1 to     1 only.",
+        "      LOHI field 2 names a set by word 1 of its BNINCO records; 0 names none."}},
+      // Without any BNINCO record the case once ran from rest and ended 0.
+      {"initial conditions on a model without any", "transient_spring",
+       {{"PELMOX.INP", "LOHI", "LOHI    1    1    2    1    1    1"}, {"T1.FEM", "BNINCO", nullptr}},
+       {"  *** INPUT ERROR *** LOHI with identification no. =     1 names initial conditions no. =     1 (its field 2),",
+        "      but superelement 1 has no BNINCO records."}},
+      {"LOHI naming a missing LCOM", "transient_spring",
+       {{"PELMOX.INP", "LOHI", "LOHI    1    0    2    7    1    1"}},
+       {"      LCOM record with reference no. =   7 was not found. "}},
+      {"LOHI naming a missing TILO", "transient_spring",
+       {{"PELMOX.INP", "LOHI", "LOHI    1    0    2    1    7    1"}},
+       {"      TILO record with reference no. =   7 was not found. "}},
+      {"LOHI naming a missing HIST", "transient_spring",
+       {{"PELMOX.INP", "LOHI", "LOHI    1    0    1    1    7    1"}},
+       {"      HIST record with reference no. =   7 was not found. "}},
+      {"LOHI naming a missing TOUT", "transient_spring",
+       {{"PELMOX.INP", "LOHI", "LOHI    1    0    2    1    1    7"}},
+       {"      TOUT record with reference no. =   7 was not found. "}},
+      {"LOHI naming a missing INDT", "transient_spring",
+       {{"PELMOX.INP", "LOHI", "LOHI    1    0    2    1    1    1    7"}},
+       {"      INDT record with reference no. =   7 was not found. "}},
+      {"LOHI naming a missing SONO", "transient_spring",
+       {{"PELMOX.INP", "LOHI", "LOHI    1    0    2    1    1    1    0    7"}},
+       {"      SONO record with reference no. =   7 was not found. "}},
+      {"LCOM naming a missing load case", "transient_spring",
+       {{"PELMOX.INP", "LCOM", "LCOM    1        0.        1.        9.        9."}},
+       {"      Loadcase(s) defined in LCOM command with identification no. =     1",
+        "      do not exist on Input Interface or Load Files."}},
+      {"FRQL starting at a missing load case", "harmonic_spring",
+       {{"PELMOX.INP", "FRQL", "FRQL             0.5       0.5       2.0        9.        0.        1."}},
+       {"  *** INPUT ERROR *** in FRQL command.",
+        "      The first load case of the series =     9 does not exist on the top level;"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> lis;
+    std::size_t box = 0;
+    ASSERT_NO_FATAL_FAILURE(runRefused(c.model, c.edits, lis, box));
+    std::size_t at = lis.size();
+    for (std::size_t i = 0; i < lis.size() && at == lis.size(); ++i)
+      if (lis[i] == c.lines.front()) at = i;
+    ASSERT_LT(at, lis.size()) << c.lines.front();
+    for (std::size_t k = 1; k < c.lines.size(); ++k) {
+      ASSERT_LT(at + k, lis.size());
+      EXPECT_EQ(lis[at + k], c.lines[k]);
+    }
+    EXPECT_LT(at, box) << "the reason stands above the error box";
+    for (const std::string& l : lis) EXPECT_EQ(l.find("ERROR RETURN FROM MEIN80"), std::string::npos) << l;
   }
 }
 

@@ -162,6 +162,96 @@ Records readCards(const std::filesystem::path& path) {
   return out;
 }
 
+// An independent reader of the direct-access form (ZUN). The file is an array of 4-byte words
+// addressed from 1, in which reals take one word; an integer takes NSPI words and integers are
+// addressed in units of NSPI words (integer address i starts at 4-byte word NSPI(i-1)+1). Names
+// are packed as a header word 2051 and two words of four characters. The key table starts at
+// word 1 with records in 4-byte words: a packed name, a block length L (counting itself) and the
+// block: "KELDAT" (block word 4 NSPI when L is above 3), "RESULTS" (block word 3, with NSPI 2
+// words 3 and 4, the integer address of the superelement's pointer-table directory), "IEXT"
+// (likewise where the table goes on), "IEND" its end. The directory "PTAB" and each data group
+// have a header record of integers of the same frame whose block words 2 and 3 are the type
+// code and the integer address of slot 0 of the table (the directory's block word 4 its number
+// of slots); a group's slot holds the address of a record, 0 for none. A type code gives the
+// reference count (units), record class (tens) and precision (hundreds); the table's size is
+// block word 5, packed by the reference count (word 4 x 1000000 + word 15 x 1000 + word 16 for
+// three references), or block words 5, 7 (and 9) in the expanded headers. Single-precision
+// records lie at their address in 4-byte words, word 1 their number of words; load-class
+// groups chain theirs through a link integer in front of each. Text groups (class 4) and
+// double-precision groups (none in a matrix file) are not read.
+Records readDirectAccess(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  auto at = [&](std::int64_t byte, std::size_t n) { return byte >= 0 && std::size_t(byte) + n <= bytes.size(); };
+  auto single = [&](std::int64_t a) -> std::int64_t {  // 4-byte word a as an integer
+    std::int32_t v = 0;
+    if (at(4 * (a - 1), 4)) std::memcpy(&v, bytes.data() + 4 * (a - 1), 4);
+    return v;
+  };
+  auto real = [&](std::int64_t a) -> double {
+    float f = 0;
+    if (at(4 * (a - 1), 4)) std::memcpy(&f, bytes.data() + 4 * (a - 1), 4);
+    return f;
+  };
+  std::int64_t nspi = 1;
+  auto integer = [&](std::int64_t i) -> std::int64_t {  // the integer at integer address i
+    if (nspi == 1) return single(i);
+    std::int64_t v = 0;
+    if (at(8 * (i - 1), 8)) std::memcpy(&v, bytes.data() + 8 * (i - 1), 8);
+    return v;
+  };
+  // The eight characters of a name packed from word A on; WIDE for words of NSPI 4-byte words.
+  auto name = [&](std::int64_t a, bool wide) {
+    const std::int64_t step = wide ? nspi : 1, first = (a - 1) * step + 1;
+    EXPECT_EQ(single(first), 2051) << path << ": packed name at word " << first;
+    std::string n;
+    for (std::int64_t k = 1; k <= 2; ++k)
+      if (at(4 * (first - 1 + k * step), 4)) n += bytes.substr(std::size_t(4 * (first - 1 + k * step)), 4);
+    return n.substr(0, n.find(' '));
+  };
+  Records out;
+  std::vector<std::int64_t> directories;
+  for (std::int64_t a = 1, walked = 0; walked < 100000; ++walked) {
+    const std::string n = name(a, false);
+    const std::int64_t L = single(a + 3);
+    if (n == "KELDAT") nspi = L > 3 ? single(a + 6) : 1;
+    if (n == "IEND" || L < 1) break;
+    const std::int64_t address = nspi == 2 ? single(a + 5) + (single(a + 6) << 32) : single(a + 5);
+    if (n == "RESULTS") directories.push_back(address);
+    a = n == "IEXT" ? address : a + 3 + L;
+  }
+  EXPECT_EQ(directories.size(), 1u) << path << ": one superelement reference";
+  for (const std::int64_t d : directories) {
+    EXPECT_EQ(name(d, true), "PTAB") << path;
+    const std::int64_t slot0 = integer(d + 5), groups = integer(d + 6);
+    EXPECT_EQ(slot0, d + 3 + integer(d + 3)) << path << ": the directory's slots follow its header";
+    for (std::int64_t j = 1; j <= groups; ++j) {
+      const std::int64_t h = integer(slot0 + j);
+      if (h < 1) continue;
+      const std::string group = name(h, true);
+      const std::int64_t L = integer(h + 3), code = integer(h + 4), table = integer(h + 5);
+      const std::int64_t nref = code % 10, cls = code / 10 % 10;
+      if (cls == 4 || code / 100 >= 2) continue;
+      const std::int64_t e = integer(h + 7);
+      std::int64_t size = e;
+      if (nref == 2) size = L == 5 ? (e / 100000) * (e % 100000) : e * integer(h + 9);
+      if (nref == 3) size = L == 5 ? (e / 1000000) * (e / 1000 % 1000) * (e % 1000) : e * integer(h + 9) * integer(h + 11);
+      for (std::int64_t s = 1; s <= size; ++s)
+        for (std::int64_t p = integer(table + s), links = 0; p > 0 && links < 100000; ++links) {
+          const auto nw = static_cast<std::int64_t>(std::lround(real(p)));
+          Record r;
+          for (std::int64_t k = 0; k < nw; ++k) r.push_back(real(p + k));
+          out.emplace(group, r);
+          std::int64_t link = 0;  // the NSPI words in front of the record
+          if (cls == 5 && at(4 * (p - 1 - nspi), std::size_t(4 * nspi)))
+            std::memcpy(&link, bytes.data() + 4 * (p - 1 - nspi), std::size_t(4 * nspi));
+          p = link;
+        }
+    }
+  }
+  return out;
+}
+
 // The load vectors (words 7-12) of the AMDLOAD records of load case CASE, in file order.
 std::vector<std::vector<double>> caseLoads(const Records& r, int loadCase) {
   std::vector<std::vector<double>> out;
@@ -517,16 +607,20 @@ TEST(MatrixFileRun, TheGridsFileKeepsItsBytesInTheOtherForms) {
     const RunResult result = runPelmox(folder, {}, {}, 120);
     ASSERT_EQ(result.status, 0) << file << "\n" << result.stdErr;
     ASSERT_TRUE(folder.has(file));
-    if (std::string(c.form) == "ZUF") {
-      // The values the cards hold, read independently: a record per node pair with a beam, and
-      // node 1 with itself UX = EA/L + 12EI/L³ (the beams along X and along Y).
-      const Records recs = readCards(folder.path() / file);
+    {
+      // The values the file holds, read independently in either form: a record per node pair
+      // with a beam, and node 1 with itself UX = EA/L + 12EI/L³ (the beams along X and along Y);
+      // the load of case 1, Fz = -1000 at the last node, the only load.
+      const Records recs = std::string(c.form) == "ZUF" ? readCards(folder.path() / file)
+                                                        : readDirectAccess(folder.path() / file);
       EXPECT_EQ(recs.count("AMDSTIFF"), std::size_t(36 + beams)) << file;
       const Record* corner = pairRecord(recs, "AMDSTIFF", 1, 1);
       ASSERT_NE(corner, nullptr) << file;
       EXPECT_NEAR((*corner)[5], 2.0e9 + 2.4e7, 1e-7 * 2.0e9) << file;
       EXPECT_NE(pairRecord(recs, "AMDSTIFF", 1, 7), nullptr) << file << ": the beam along Y";
       EXPECT_EQ(pairRecord(recs, "AMDSTIFF", 1, 8), nullptr) << file << ": no beam joins them";
+      EXPECT_EQ(recs.count("AMDLOAD"), 1u) << file;
+      EXPECT_EQ(caseLoads(recs, 1), (std::vector<std::vector<double>>{{0, 0, -1000, 0, 0, 0}})) << file;
     }
     const std::string bytes = maskedDateText(folder, file, c.form);
     EXPECT_EQ(fnv1a(bytes), c.hash) << file;

@@ -276,8 +276,10 @@ TEST(RigidBodyCheckRun, ChecksThatCannotBeMadeEndTheRunWithStatusTwo) {
     const char* line;
   } cases[] = {
       {"a type not in the model", "IDTY    9\nRIGD    1\n", "     with SELTY =     9 in IDTY command."},
+      // Values 8, 9, 15 and 16 are no check parameters and a third card none either: the
+      // reader refuses the card before any lookup meets it.
       {"more than sixteen values", "IDTY    1\n" + rigdCard(std::vector<double>(17, 1.0)),
-       " *** ERROR RETURN FROM CARD80"},
+       " *** ERROR *** A value of RIGD stands in columns 71-80, which the command does not read."},
   };
   for (const Case& c : cases) {
     CheckRun r;

@@ -110,4 +110,15 @@ void MEIN80(Int IELT, Int INCONR, Int IOP, Int& IPMX0, Int& IPMX0P, Int& IERR) {
   if (dhsFailed()) return fail(-1);
 }
 
+Int initialConditionSets(Int IELT) {
+  const Int p = mplcdStart(IELT);
+  if (p < 1 || dhsFailed()) return -1;
+  const Int Q0 = readMplcdSlot(p, kDisplacementWord), Q1 = readMplcdSlot(p, kVelocityWord);
+  if (dhsFailed()) return -1;
+  Int sets = 0;
+  for (const Int q : {Q0, Q1})
+    if (q > 0) sets = std::max(sets, descriptorColumns(q));
+  return dhsFailed() ? -1 : sets;
+}
+
 }  // namespace pelmox

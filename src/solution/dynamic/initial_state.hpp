@@ -14,5 +14,9 @@ namespace pelmox {
 // no mass; -2, -3 making the vectors; -4, -5 the displacements (-4 also a set that the matrix
 // does not hold); -6 the velocities; -7 the products; -1 data handling.
 void MEIN80(Int IELT, Int INCONR, Int IOP, Int& IPMX0, Int& IPMX0P, Int& IERR);
+// The number of initial-condition sets that IELT's BNINCO records give (the larger column count
+// of its displacement and velocity matrices), 0 when it has none; -1 when its control data
+// cannot be read.
+Int initialConditionSets(Int IELT);
 
 }  // namespace pelmox
