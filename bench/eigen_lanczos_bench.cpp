@@ -17,6 +17,12 @@
 // tell how far each side's values are from the eigenvalues (counters *_value_vs_quotients).
 // Counters: pelmox_s, reference_s and ratio (goal 0.8 or less), the factorisation / iteration
 // split and the OP x and B x counts of both. Arguments: lines, stations, BLAS threads.
+// The same comparison on a cube of LHEX bricks (BM_EigenLanczosOnTheCube: EDGE bricks along each
+// side, clamped at z = 0; 32 bricks: 104,544 freedoms), whose K and M the reference takes from
+// the run itself: the solver's sparse forms of the merged stiffness and mass (the matrix of
+// the factorisation at shift 0 is K), written by the child when the refinement first asks for
+// their products (the time of writing them is not counted). Arguments: edge, BLAS threads, and
+// 1 for ARPACK's steps on one BLAS thread (the run's way), 0 for them on the run's threads.
 // Run: pelmox_eigen_lanczos_bench --benchmark_repetitions=3 (the medians are the figures).
 // Without CHOLMOD the benchmark reports that it cannot run.
 #include <benchmark/benchmark.h>
@@ -31,6 +37,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +47,7 @@
 #include "elements/zorvu/beam_mass.hpp"
 #include "elements/zorvu/beam_stiffness.hpp"
 #include "run_level_support.hpp"
+#include "solver/calls/assembled_matrices.hpp"
 #include "solution/eigen/shift_invert_lanczos.hpp"
 #include "solver/calls/qfx_phase_table.hpp"
 #include "solver/calls/solver_route_calls.hpp"
@@ -62,12 +70,47 @@ std::string eigenInput() {
          "SOLM    2\nEIGA   50    0    0  100 1E-8\nIDTY    1\nDYMA    1\nZ\n";
 }
 
+// The cube: EDGE LHEX bricks along each side of a unit cube (steel: E 2.1E11, nu 0.3, rho 7800),
+// the nodes of the face z = 0 clamped; nodes numbered x fastest, then y, then z.
+void writeLhexCube(const fs::path& folder, int edge) {
+  const int m = edge + 1;
+  const double h = 1.0 / edge;
+  auto node = [&](int i, int j, int k) { return double(1 + i + m * j + m * m * k); };
+  std::string t;
+  t.reserve(std::size_t(m) * std::size_t(m) * std::size_t(m) * 400);
+  pelmox::bench::card(t, "IDENT", {1, 1, 3, 0});
+  for (int v = 1; v <= m * m * m; ++v) pelmox::bench::card(t, "GNODE", {double(v), double(v), 3, 123});
+  for (int k = 0; k < m; ++k)
+    for (int j = 0; j < m; ++j)
+      for (int i = 0; i < m; ++i) pelmox::bench::card(t, "GCOORD", {node(i, j, k), i * h, j * h, k * h});
+  double e = 0;
+  for (int k = 0; k < edge; ++k)
+    for (int j = 0; j < edge; ++j)
+      for (int i = 0; i < edge; ++i) {
+        ++e;
+        pelmox::bench::card(t, "GELMNT1", {e, e, 21, 0, node(i, j, k), node(i + 1, j, k), node(i + 1, j + 1, k),
+                                          node(i, j + 1, k), node(i, j, k + 1), node(i + 1, j, k + 1),
+                                          node(i + 1, j + 1, k + 1), node(i, j + 1, k + 1)});
+      }
+  for (double k = 1; k <= e; ++k) pelmox::bench::card(t, "GELREF1", {k, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  for (int j = 0; j < m; ++j)
+    for (int i = 0; i < m; ++i) pelmox::bench::card(t, "BNBCD", {node(i, j, 0), 3, 1, 1, 1});
+  pelmox::bench::card(t, "MISOSEL", {1, 2.1e11, 0.3, 7800});
+  t += "IEND\n";
+  std::ofstream(folder / "T1.FEM") << t;
+  std::ofstream(folder / "PELMOX.INP") << "HEAD Cube of bricks: lowest modes by multifrontal Lanczos\nCMAS    0    2\n"
+                                          "ITOP    1\nSOLM    2\nEIGA   50    0    0  100 1E-8\nIDTY    1\n"
+                                          "DYMA    1\nZ\n";
+}
+
 // ---- The child run ---------------------------------------------------------------------------
 
 struct ChildLog {
   Clock::time_point origin = Clock::now();
   double start = -1, stored = -1, factorise = 0, lastFactorised = 0, firstStore = -1;
   long solves = 0, products = 0;
+  double dumping = 0;         // seconds spent writing the matrices for the reference
+  bool keepMatrices = false;  // write the solver's sparse K and M for the reference
   std::vector<Real> values, vectors;  // the stored modes, host freedom order
   Int neq = 0;
   std::vector<Int4> order;      // equations (1-based) in the solver's elimination order
@@ -131,6 +174,29 @@ void wrapChild(int threads) {
       }
     }
   };
+  if (child.keepMatrices) {
+    // The solver's sparse forms, written once each (lower triangles by column, rows from 1),
+    // then the products the refinement asks for, as the run makes them without this wrapper.
+    pelmox::lanczosExactProduct = [](char which, Int neq, const Real* x, Real* y) {
+      const pelmox::QfxSparseSymmetric& A =
+          which == 'M' ? pelmox::qfxState.assembledMatrix : pelmox::qfxState.factorisedMatrix;
+      if (A.empty() || A.n != neq) return false;
+      static bool written[2] = {false, false};
+      if (!written[which == 'M']) {
+        const double t0 = child.now();
+        std::ofstream out(which == 'M' ? "M.bin" : "K.bin", std::ios::binary);
+        const Int nnz = A.start.back();
+        out.write(reinterpret_cast<const char*>(&A.n), sizeof(Int));
+        out.write(reinterpret_cast<const char*>(A.start.data()), std::streamsize(A.start.size() * sizeof(Int)));
+        out.write(reinterpret_cast<const char*>(A.row.data()), std::streamsize(nnz * Int(sizeof(Int4))));
+        out.write(reinterpret_cast<const char*>(A.value.data()), std::streamsize(nnz * Int(sizeof(Real))));
+        written[which == 'M'] = true;
+        child.dumping += child.now() - t0;
+      }
+      pelmox::qfxSparseProduct(A, neq, 1, x, y);
+      return true;
+    };
+  }
   pelmox::lanczosResultStore = [](Int element, Int kind, Int parts, const Int* block, Real* values,
                                   Int& nlc, Int& f) {
     if (child.firstStore < 0) child.firstStore = child.now();
@@ -148,14 +214,15 @@ void wrapChild(int threads) {
   };
 }
 
-[[noreturn]] void childRun(const fs::path& folder, int threads, Int neq, Int beams) {
+[[noreturn]] void childRun(const fs::path& folder, int threads, Int neq, Int beams, bool keepMatrices = false) {
   child.neq = neq;
   child.beams = beams;
+  child.keepMatrices = keepMatrices;
   const int status = pelmox::bench::runPelmoxHere(folder, [threads] { wrapChild(threads); });
   {
     std::ofstream out("eiga.txt");
-    out << status << ' ' << (child.stored - child.start) << ' ' << child.factorise << ' '
-        << (child.stored - child.lastFactorised) << ' ' << child.solves << ' ' << child.products << ' '
+    out << status << ' ' << (child.stored - child.start - child.dumping) << ' ' << child.factorise << ' '
+        << (child.stored - child.lastFactorised - child.dumping) << ' ' << child.solves << ' ' << child.products << ' '
         << child.values.size() << '\n';
   }
   std::ofstream modes("modes.bin", std::ios::binary);
@@ -382,18 +449,17 @@ long eigenvaluesBelow(cholmod_sparse* K, cholmod_sparse* M, double shift, const 
 
 #endif
 
-void BM_EigenLanczosOnTheGrid(benchmark::State& state) {
-#ifndef PELMOX_HAVE_CHOLMOD
-  state.SkipWithError("built without CHOLMOD: no reference");
-  for (auto _ : state) {
-  }
-#else
-  const int lines = int(state.range(0)), stations = int(state.range(1)), threads = int(state.range(2));
-  const Int neq = Int(6 * lines * (stations - 1));
-  const fs::path base = fs::temp_directory_path() / ("pelmox_eiga_bench_" + std::to_string(getpid()));
-  fs::create_directories(base);
-  pelmox::bench::writeCantileverGrid(base, lines, stations, eigenInput());
-  const Int beams = Int(lines * (stations - 1) + stations * (lines - 1));
+#ifdef PELMOX_HAVE_CHOLMOD
+
+// K and M of the model for the reference, from the run in RUN: EQUATIONS are the equations the
+// run gave every beam's freedoms (the grid), or the run's own sparse forms are read (the cube).
+using ModelMatrices = std::function<GridMatrices(const std::vector<Int4>& equations, const fs::path& run,
+                                                 cholmod_common* cc)>;
+
+// The run and the reference in alternation on the model written in BASE (NEQ equations, BEAMS
+// beams whose equations the run reports), the modes of both checked before a figure is reported.
+void compareWithReference(benchmark::State& state, const fs::path& base, Int neq, Int beams, int threads,
+                          bool keepMatrices, const ModelMatrices& matrices) {
   cholmod_common cc{};
   cholmod_l_start(&cc);
   GridMatrices grid;
@@ -402,7 +468,7 @@ void BM_EigenLanczosOnTheGrid(benchmark::State& state) {
   for (auto _ : state) {
     const fs::path run = pelmox::bench::freshRunFolder(base);
     const pid_t pid = fork();
-    if (pid == 0) childRun(run, threads, neq, beams);
+    if (pid == 0) childRun(run, threads, neq, beams, keepMatrices);
     int ws = 0;
     waitpid(pid, &ws, 0);
     int status = -1;
@@ -430,7 +496,11 @@ void BM_EigenLanczosOnTheGrid(benchmark::State& state) {
     }
     std::vector<SuiteSparse_long> elimination(order.begin(), order.end());
     for (auto& e : elimination) --e;
-    if (!grid.K) grid = gridMatrices(lines, stations, neq, equations, &cc);
+    if (!grid.K) grid = matrices(equations, run, &cc);
+    if (!grid.K || !grid.M || Int(grid.K->nrow) != neq || Int(grid.M->nrow) != neq) {
+      state.SkipWithError("the model's matrices could not be had");
+      break;
+    }
     const Reference ref = referenceModes(grid.K, grid.M, elimination, &cc);
     if (!ref.ok) {
       state.SkipWithError("the reference failed");
@@ -511,8 +581,76 @@ void BM_EigenLanczosOnTheGrid(benchmark::State& state) {
   fs::remove_all(base);
   state.counters["freedoms"] = double(neq);
   state.counters["threads"] = threads;
+}
+
+// One of the run's sparse forms written by the child (see wrapChild) as a CHOLMOD matrix.
+cholmod_sparse* keptMatrix(const fs::path& file, Int neq, cholmod_common* cc) {
+  std::ifstream in(file, std::ios::binary);
+  Int n = 0;
+  in.read(reinterpret_cast<char*>(&n), sizeof(Int));
+  if (!in || n != neq) return nullptr;
+  std::vector<Int> start(static_cast<std::size_t>(n + 1));
+  in.read(reinterpret_cast<char*>(start.data()), std::streamsize(start.size() * sizeof(Int)));
+  const Int nnz = start.back();
+  std::vector<Int4> row(static_cast<std::size_t>(nnz));
+  std::vector<Real> value(static_cast<std::size_t>(nnz));
+  in.read(reinterpret_cast<char*>(row.data()), std::streamsize(row.size() * sizeof(Int4)));
+  in.read(reinterpret_cast<char*>(value.data()), std::streamsize(value.size() * sizeof(Real)));
+  if (!in) return nullptr;
+  std::vector<std::vector<std::pair<Int, Real>>> cols(static_cast<std::size_t>(n));
+  for (Int j = 0; j < n; ++j)
+    for (Int p = start[std::size_t(j)]; p < start[std::size_t(j + 1)]; ++p)
+      cols[std::size_t(j)].push_back({Int(row[std::size_t(p)]) - 1, value[std::size_t(p)]});
+  return pelmox::bench::lowerFromColumns(cols, n, cc);
+}
+
+#endif
+
+void BM_EigenLanczosOnTheGrid(benchmark::State& state) {
+#ifndef PELMOX_HAVE_CHOLMOD
+  state.SkipWithError("built without CHOLMOD: no reference");
+  for (auto _ : state) {
+  }
+#else
+  const int lines = int(state.range(0)), stations = int(state.range(1)), threads = int(state.range(2));
+  const Int neq = Int(6 * lines * (stations - 1));
+  const fs::path base = fs::temp_directory_path() / ("pelmox_eiga_bench_" + std::to_string(getpid()));
+  fs::create_directories(base);
+  pelmox::bench::writeCantileverGrid(base, lines, stations, eigenInput());
+  const Int beams = Int(lines * (stations - 1) + stations * (lines - 1));
+  compareWithReference(state, base, neq, beams, threads, false,
+                       [&](const std::vector<Int4>& equations, const fs::path&, cholmod_common* cc) {
+                         return gridMatrices(lines, stations, neq, equations, cc);
+                       });
 #endif
 }
+void BM_EigenLanczosOnTheCube(benchmark::State& state) {
+#ifndef PELMOX_HAVE_CHOLMOD
+  state.SkipWithError("built without CHOLMOD: no reference");
+  for (auto _ : state) {
+  }
+#else
+  const int edge = int(state.range(0)), threads = int(state.range(1));
+  // 0: ARPACK's steps on the run's BLAS threads, as before they had one of their own.
+  pelmox::arpackOnOneBlasThread = state.range(2) != 0;
+  state.counters["arpack_on_one_thread"] = double(state.range(2));
+  const Int neq = Int(3) * (edge + 1) * (edge + 1) * edge;
+  const fs::path base = fs::temp_directory_path() / ("pelmox_eiga_cube_bench_" + std::to_string(getpid()));
+  fs::create_directories(base);
+  writeLhexCube(base, edge);
+  compareWithReference(state, base, neq, 0, threads, true,
+                       [&](const std::vector<Int4>&, const fs::path& run, cholmod_common* cc) {
+                         return GridMatrices{keptMatrix(run / "K.bin", neq, cc), keptMatrix(run / "M.bin", neq, cc)};
+                       });
+#endif
+}
+BENCHMARK(BM_EigenLanczosOnTheCube)
+    ->Args({32, 4, 1})
+    ->Args({32, 4, 0})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
 BENCHMARK(BM_EigenLanczosOnTheGrid)
     ->Args({128, 130, 1})
     ->Args({128, 130, 4})

@@ -52,6 +52,10 @@ void dgetri_(const int* n, double* a, const int* lda, const int* ipiv, double* w
 void dgesv_(const int* n, const int* nrhs, double* a, const int* lda, int* ipiv, double* b,
             const int* ldb, int* info);
 void dpotrf_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t);
+// Symmetric positive definite tridiagonal: factorisation and solve.
+void dpttrf_(const int* n, double* d, double* e, int* info);
+void dpttrs_(const int* n, const int* nrhs, const double* d, const double* e, double* b,
+             const int* ldb, int* info);
 void dpotf2_(const char* uplo, const int* n, double* a, const int* lda, int* info, std::size_t);
 void dposv_(const char* uplo, const int* n, const int* nrhs, double* a, const int* lda,
             double* b, const int* ldb, int* info, std::size_t);

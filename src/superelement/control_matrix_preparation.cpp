@@ -215,9 +215,13 @@ void CHOG51(Int IPS, Int NPK1, Int MPCD, Int NOG, Int MPLCD, Int& E) {
   for (Int k = 1; k <= NPK1; ++k) starts[k - 1] = rd(kStarts, k, MPLCD);
   auto at = [&](Int i, Int j) -> Int& { return status[j * (j - 1) / 2 + i - 1]; };
   const Int end = rd(mplcdSlot::MPOGC, nse + 1, MPLCD);
+  // The partitions a subelement touches, marked and listed: the pairs among them are marked,
+  // from the list, in time of their number squared rather than of all partitions' pairs.
   std::vector<char> touched(static_cast<std::size_t>(npk));
+  std::vector<Int> list;
   for (Int i = 1; i <= nse; ++i) {
-    std::fill(touched.begin(), touched.end(), 0);
+    for (const Int k : list) touched[std::size_t(k - 1)] = 0;
+    list.clear();
     const Int a = rd(mplcdSlot::MPOGC, i, MPLCD), b = rd(mplcdSlot::MPOGC, i + 1, MPLCD);
     if (a >= b || b > end) {
       E = -3;
@@ -241,11 +245,12 @@ void CHOG51(Int IPS, Int NPK1, Int MPCD, Int NOG, Int MPLCD, Int& E) {
       while (w < npk && starts[w] <= first) ++w;
       Int v = 1;
       while (v <= npk && starts[v - 1] < next) ++v;
-      for (Int k = w; k <= v - 1; ++k) touched[k - 1] = 1;
+      for (Int k = w; k <= v - 1; ++k)
+        if (!touched[std::size_t(k - 1)]) touched[std::size_t(k - 1)] = 1, list.push_back(k);
     }
-    for (Int bb = 1; bb <= npk; ++bb)
-      for (Int aa = 1; aa <= bb; ++aa)
-        if (touched[aa - 1] && touched[bb - 1]) at(aa, bb) = 1;
+    for (const Int bb : list)
+      for (const Int aa : list)
+        if (aa <= bb) at(aa, bb) = 1;
   }
   bool zeroDiagonal = false;
   for (Int i = IPS; i <= npk; ++i) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "block_lanczos_test_support.hpp"
+#include "deps/blas_lapack.hpp"
 #include "matrix/supermatrix_control.hpp"
 
 namespace pelmox {
@@ -146,6 +147,22 @@ TEST_F(BlockLanczosDriver, RefusedParameters) {
 }
 
 // A zero B has nothing to find: refused before C is factorised.
+// LANZ25 works on one BLAS thread and gives the run its thread count back, on every way out: a
+// solved pencil and a refused one.
+TEST_F(BlockLanczosDriver, GivesTheBlasThreadCountBack) {
+  const int before = openblas_get_num_threads();
+  openblas_set_num_threads(3);
+  const Int n = 40;
+  const Dense K = testing::chain(n);
+  prepare(store(2, n, n, 7, Dense(static_cast<std::size_t>(n), 1.0)), store(4, n, n, 7, K), 3, 2, 50, 8);
+  EXPECT_EQ(run(), 0) << iwText();
+  EXPECT_EQ(openblas_get_num_threads(), 3);
+  prepare(store(2, n, n, 7, Dense(static_cast<std::size_t>(n), 0.0)), store(4, n, n, 7, K), 3, 2, 50, 8);
+  EXPECT_EQ(run(), -7);
+  EXPECT_EQ(openblas_get_num_threads(), 3);
+  openblas_set_num_threads(before);
+}
+
 TEST_F(BlockLanczosDriver, ZeroBIsRefusedFirst) {
   const Int n = 40;
   const Dense K = testing::chain(n);

@@ -4,6 +4,8 @@
 // checked against dsygvd of the same pencil. Residuals and M-orthonormality are computed here
 // from the vectors handed to the store. ARIN65's table as one table of cases.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -32,7 +34,16 @@ struct ScriptedSolver {
   std::vector<Real> values, vectors;      // what the store received
   Int handedOver = 0;                     // vectors of the 290 hand-over
 
+  // A long chain tridiag(-1, 2, -1) with M = I, served without dense matrices: the solves by
+  // LAPACK's dpttrf/dpttrs of K - shift I (factorised at the first solve).
+  bool longChain = false;
+  std::vector<Real> chainD, chainE;
+
   void multiply(const Real* x, Real* y) const {
+    if (longChain) {
+      std::copy(x, x + n, y);
+      return;
+    }
     for (Int i = 0; i < n; ++i) {
       Real s = 0.0;
       for (Int j = 0; j < n; ++j) s += M[std::size_t(i + j * n)] * x[j];
@@ -40,7 +51,19 @@ struct ScriptedSolver {
     }
   }
   // (K - shift M) z = b by dsysv, in place.
-  void solve(Real* b) const {
+  void solve(Real* b) {
+    if (longChain) {
+      int nn = int(n), one = 1, info = 0;
+      if (chainD.empty()) {
+        chainD.assign(std::size_t(n), 2.0 - shift);
+        chainE.assign(std::size_t(n - 1), -1.0);
+        dpttrf_(&nn, chainD.data(), chainE.data(), &info);
+        ASSERT_EQ(info, 0);
+      }
+      dpttrs_(&nn, &one, chainD.data(), chainE.data(), b, &nn, &info);
+      ASSERT_EQ(info, 0);
+      return;
+    }
     std::vector<Real> a(K);
     for (std::size_t k = 0; k < a.size(); ++k) a[k] -= shift * M[k];
     for (Int i = 0; i < n; ++i) a[std::size_t(i + i * n)] += rounding;
@@ -256,6 +279,69 @@ TEST_F(ShiftInvertLanczos, RefinedValuesAgreeWithDsygv) {
       }
     }
   }
+}
+
+// ARPACK's steps run on one BLAS thread while the run's solves have the others: on a chain long
+// enough for BLAS to share its vector sums among threads (order 20000), the values and vectors
+// are the same bits at one and at four BLAS threads, and the run's thread count is back after
+// the iteration. Each count runs in a child process of its own, as a run would: ARPACK's random
+// start vector goes on from its last call within a process. The values against the closed form
+// 4 sin^2(j pi / (2 (n + 1))).
+TEST_F(ShiftInvertLanczos, ResultsDoNotDependOnTheBlasThreadCount) {
+  const Int n = 20000, nev = 4, ncv = 12;
+  s.n = n;
+  s.longChain = true;
+  // The child's values and vectors, then its thread count after the run, through a pipe.
+  auto inChild = [&](int threads) {
+    std::vector<Real> got;
+    int fd[2];
+    if (pipe(fd) != 0) return got;
+    const pid_t child = fork();
+    if (child == 0) {
+      close(fd[0]);
+      openblas_set_num_threads(threads);
+      std::vector<Real> val, out;
+      Int4 nout = 0, nconv = 0;
+      if (run(val, nout, nconv, nev, ncv, 0.0, "LM") == 0 && nconv == nev) {
+        out = s.values;
+        out.insert(out.end(), s.vectors.begin(), s.vectors.end());
+        out.push_back(Real(openblas_get_num_threads()));
+      }
+      const char* p = reinterpret_cast<const char*>(out.data());
+      std::size_t left = out.size() * sizeof(Real);
+      while (left > 0) {
+        const ssize_t w = write(fd[1], p, left);
+        if (w <= 0) break;
+        p += w, left -= std::size_t(w);
+      }
+      close(fd[1]);
+      _exit(0);
+    }
+    close(fd[1]);
+    Real word = 0.0;
+    std::size_t have = 0;
+    char* p = reinterpret_cast<char*>(&word);
+    for (ssize_t r; (r = read(fd[0], p + have, sizeof(Real) - have)) > 0;) {
+      have += std::size_t(r);
+      if (have == sizeof(Real)) got.push_back(word), have = 0;
+    }
+    close(fd[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    return got;
+  };
+  const std::vector<Real> one = inChild(1), four = inChild(4);
+  const std::size_t words = std::size_t(nev + n * nev + 1);
+  ASSERT_EQ(one.size(), words);
+  ASSERT_EQ(four.size(), words);
+  EXPECT_EQ(one.back(), 1.0);
+  EXPECT_EQ(four.back(), 4.0);
+  for (Int j = 1; j <= nev; ++j) {
+    const Real closed = 4.0 * std::pow(std::sin(Real(j) * std::numbers::pi / Real(2 * (n + 1))), 2);
+    EXPECT_NEAR(one[std::size_t(j - 1)] / closed, 1.0, 1e-6) << j;
+  }
+  EXPECT_TRUE(std::equal(one.begin(), one.end() - 1, four.begin()));
 }
 
 TEST_F(ShiftInvertLanczos, AboveTheShiftOnlyTheValuesStoredAboveItStay) {

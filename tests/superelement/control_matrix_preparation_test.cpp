@@ -91,6 +91,36 @@ TEST_F(ControlMatrices, PartitionsStatusAndFillIn) {
   EXPECT_TRUE(anyEquals(map, "    1 I   1 1 1"));
 }
 
+// Each subelement marks every pair of the partitions its groups touch, whatever the order of its
+// groups; a pair no subelement has stays 0 unless it is fill-in (-1). Hand-marked from the
+// groups: partitions 1, 2, 3 hold the internal groups 1, 2, 3 (MAXSUB 42), 4 and 5 the retained.
+TEST_F(ControlMatrices, StatusMarksThePartitionPairsOfEverySubelement) {
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Int>> groups;
+    std::vector<Int> status;  // (1,1) (1,2) (2,2) (1,3) (2,3) (3,3)
+  };
+  const Case cases[] = {
+      {"groups in descending order", {{3, 1}, {3, 2}}, {1, 0, 1, 1, 1, 1}},
+      {"one subelement over all three", {{2, 3, 1}}, {1, 1, 1, 1, 1, 1}},
+      {"a chain: no fill-in at (1,3)", {{1, 2}, {2, 3}}, {1, 1, 1, 0, 1, 1}},
+      {"a star: fill-in at (2,3)", {{3, 1}, {1, 2}}, {1, 1, 1, 1, -1, 1}},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // Each case on a data handling system of its own.
+    if (!first) TearDown(), SetUp();
+    first = false;
+    safe.MAXSUB() = 42;
+    const Int se = superelement({1, 43, 85, 101, 143, 144}, c.groups, {}, {4, 5});
+    EXPECT_EQ(prepare(se), 2) << "warning: untouched retained partitions";
+    std::vector<Int> status = c.status;
+    status.insert(status.end(), 9, 0);
+    EXPECT_EQ(controlArray(se, mplcdSlot::STATUS, 15), status);
+  }
+}
+
 TEST_F(ControlMatrices, ClassesMakeOutputGroupsNumberedClassByClass) {
   // Group 1 (3 freedoms) specified as a whole; group 2 (4 freedoms) retains freedoms 2 and 3.
   safe.MAXSUB() = 2;

@@ -31,6 +31,7 @@
 #include "matrix/supermatrix_zeroing.hpp"
 #include "solution/eigen/block_lanczos_iteration.hpp"
 #include "solution/eigen/block_lanczos_post.hpp"
+#include "solver/factorisation/front_team.hpp"
 
 namespace pelmox {
 namespace {
@@ -175,6 +176,7 @@ void LANZ25(Int* JPAR, Real* CONST, Int* IERR) {
   auto cnst = [&](Int k) -> Real& { return CONST[k - 1]; };
   Int& flag = IERR[0];
   flag = 0;
+  const OneBlasThread alone(blockLanczosOnOneBlasThread);
   const Int NVAL = jpar(24) * jpar(1);
   const Int level = jpar(36);
   const bool trace = level >= 1 || safe.IPSW02() >= 1;

@@ -18,6 +18,13 @@ namespace pelmox {
 // factorisation's flag below -1000; ZERO20's flag; the back-transformation's flag.
 void LANZ25(Int* JPAR, Real* CONST, Int* IERR);
 
+// LANZ25 runs on one BLAS thread: its supermatrix kernels work on blocks of at most MAXSUB
+// rows and columns and its vector operations one column at a time, too short to pay BLAS's
+// hand-overs to its workers, which would watch for work through every file transfer between
+// them, yielding the cores. Its results then no longer depend on the thread count. Tests turn it
+// off to compare.
+inline bool blockLanczosOnOneBlasThread = true;
+
 // The inner driver: checks the parameters (IERR the sum of the violated conditions' values, see
 // the source), runs DNWL24 and DNPP24 in the work array WORK of NW words and returns NPERM pairs
 // in VAL (NMVAL x 4: values, residual norms, two accuracy estimates) and the columns of VEC;

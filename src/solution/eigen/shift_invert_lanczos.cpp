@@ -21,6 +21,7 @@
 #include "solver/calls/assembled_matrices.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "solver/calls/solver_state.hpp"
+#include "solver/factorisation/front_team.hpp"
 #include "superelement/solver_handover.hpp"
 
 namespace pelmox {
@@ -306,6 +307,7 @@ void shiftInvertLanczos(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, In
       line("The Allocation of the deflation basis in IRLS65 failed:" + intField(NEQ * k, 12));
       return errorBlock(-1);
     }
+    const OneBlasThread alone(arpackOnOneBlasThread);
     const int nn = int(NEQ), one = 1;
     for (Int j = 0; j < k; ++j) {
       Real* q = Q.data() + nq * NEQ;
@@ -332,6 +334,8 @@ void shiftInvertLanczos(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, In
     }
   }
   auto deflate = [&](Real* y) {
+    if (nq == 0) return;
+    const OneBlasThread alone(arpackOnOneBlasThread);
     const int nn = int(NEQ), one = 1;
     for (Int i = 0; i < nq; ++i) {
       const Real c = -ddot_(&nn, BQ.data() + i * NEQ, &one, y, &one);
@@ -388,8 +392,11 @@ void shiftInvertLanczos(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, In
     return e >= 0;
   };
   for (;;) {
-    dsaupd_(&ido, "G", &n, which, &nev, &tol, resid.data(), &ncv, v, &ldv, iparam, ipntr,
-            workd.data(), workl.data(), &lwork, &info, 1, 2);
+    {
+      const OneBlasThread arpackAlone(arpackOnOneBlasThread);
+      dsaupd_(&ido, "G", &n, which, &nev, &tol, resid.data(), &ncv, v, &ldv, iparam, ipntr,
+              workd.data(), workl.data(), &lwork, &info, 1, 2);
+    }
     if (ido == 99) break;
     if (ido == -1) {
       if (!product()) return failed(e);
@@ -423,9 +430,12 @@ void shiftInvertLanczos(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, In
   }
   const Int warning = arpackStatusLines("dsaupd", "irls65", info, ITMAX, unit);
   int rvec = 1, ierr = 0;
-  dseupd_(&rvec, "A", select.data(), d.data(), v, &ldv, &SIGMA, "G", &n, which, &nev,
-          &tol, resid.data(), &ncv, v, &ldv, iparam, ipntr, workd.data(), workl.data(),
-          &lwork, &ierr, 1, 1, 2);
+  {
+    const OneBlasThread arpackAlone(arpackOnOneBlasThread);
+    dseupd_(&rvec, "A", select.data(), d.data(), v, &ldv, &SIGMA, "G", &n, which, &nev,
+            &tol, resid.data(), &ncv, v, &ldv, iparam, ipntr, workd.data(), workl.data(),
+            &lwork, &ierr, 1, 1, 2);
+  }
   if (trace > 0) {
     const std::vector<std::string> rows =
         arpackSummaryLines(nev, iparam, tol, SIGMA, ncv, std::string(which, 2));

@@ -20,6 +20,13 @@ namespace pelmox {
 // The store of the results (QFXS68's arguments); empty: QFXS68 itself. Tests replace it.
 inline std::function<void(Int, Int, Int, const Int*, Real*, Int&, Int&)> lanczosResultStore;
 
+// ARPACK's steps (and the deflation's vector sums) run on one BLAS thread, the solves and
+// products between them on the run's threads: ARPACK's vector sums are too short to pay BLAS's
+// hand-overs, and BLAS's idle workers would watch for work, yielding the cores, through the
+// solves that need those cores. The sums, and so the modes, then no longer depend on the thread
+// count. Tests and benchmarks turn it off to compare.
+inline bool arpackOnOneBlasThread = true;
+
 // The exact products of the refinement of converged eigenvalues: Y := M·X (WHICH 'M') or
 // Y := (K - SIGMA M)·X (WHICH 'K', the matrix of the factorisation at the run's shift) for
 // NEQ equations; false when there is no such matrix. Empty: the solver's sparse forms of the
