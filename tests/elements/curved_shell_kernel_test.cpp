@@ -207,6 +207,36 @@ TEST_F(CurvedShellKernel, JacobianOfTheUnitSquare) {
   EXPECT_TRUE(anyEquals(iwLines(), " *** ERROR RETURN FROM JACO30 ***"));
 }
 
+// Without XJI the inverse is left out: the Jacobian and its determinant are those of the full
+// call (the identity and 1 on the unit square, a curved patch word for word), a thickness of 0
+// is still refused.
+TEST_F(CurvedShellKernel, JacobianWithoutItsInverse) {
+  const UnitSquare plain(2.0);
+  UnitSquare curved(0.3);
+  for (int i = 0; i < 8; ++i) curved.z[i] = 0.1 * curved.x[i] * curved.x[i] - 0.05 * curved.y[i];
+  const UnitSquare* squares[] = {&plain, &curved};
+  for (const UnitSquare* sq : squares) {
+    double d1[8], d2[8], n[8], J[9], G[9], det = 0, Jn[9], detn = 0;
+    SH8Q30(d1, d2, n, 0.3, -0.4, kQuadNodeXi.data(), kQuadNodeEt.data());
+    Int ierr = 0, ierrn = 0;
+    JACO30(J, G, det, d1, d2, n, sq->x, sq->y, sq->z, sq->th, sq->T, 0.7, 1, 8, kIwUnit, 0, ierr);
+    JACO30(Jn, nullptr, detn, d1, d2, n, sq->x, sq->y, sq->z, sq->th, sq->T, 0.7, 1, 8, kIwUnit, 0, ierrn);
+    EXPECT_EQ(ierrn, 0);
+    EXPECT_EQ(detn, det);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(Jn[k], J[k]) << k;
+    if (sq == &plain) {
+      EXPECT_NEAR(detn, 1.0, 1e-14);
+    }
+  }
+  const UnitSquare flat(0.0);
+  double d1[8], d2[8], n[8], J[9], det = 7;
+  SH8Q30(d1, d2, n, 0.1, 0.2, kQuadNodeXi.data(), kQuadNodeEt.data());
+  Int ierr = 0;
+  JACO30(J, nullptr, det, d1, d2, n, flat.x, flat.y, flat.z, flat.th, flat.T, 0.5, 12, 8, kIwUnit, 0, ierr);
+  EXPECT_EQ(ierr, -3);
+  EXPECT_EQ(det, 0.0);
+}
+
 TEST_F(CurvedShellKernel, MidsideNodesMustLieBetweenAThirdAndThreeQuarters) {
   // The first midside node (4 of the triangle, 2 of the quadrilateral) at a fraction f of its
   // straight side from the preceding corner: A/B = f/(1-f).

@@ -278,18 +278,22 @@ void JACO30(Real* XJ, Real* XJI, Real& DETJ, const Real* DNDL1, const Real* DNDL
     PRMN30(&ZE, 1, 1, 9);
   }
   const Real tol = w(42) * DMCH00(4);
-  for (int k = 0; k < 9; ++k) XJ[k] = 0.0;
+  // Summed in scalars and stored once: the compiler would otherwise keep every sum in XJ, which
+  // may overlap the inputs as far as it knows. Rows: the two tangents and the thickness
+  // direction; columns x, y, z.
+  const Real half = w(12);
+  Real x1 = 0.0, y1 = 0.0, z1 = 0.0, x2 = 0.0, y2 = 0.0, z2 = 0.0, x3 = 0.0, y3 = 0.0, z3 = 0.0;
   for (Int i = 0; i < NNODE; ++i) {
-    const V3 normal{TNOD[i + NNODE * 2], TNOD[i + NNODE * 5], TNOD[i + NNODE * 8]};
-    const V3 r{XG[i], YG[i], ZG[i]};
-    for (int c = 0; c < 3; ++c) {
-      const Real t = TH[i] * w(12) * normal[c];
-      const Real p = r[c] + ZE * t;
-      XJ[0 + 3 * c] += DNDL1[i] * p;
-      XJ[1 + 3 * c] += DNDL2[i] * p;
-      XJ[2 + 3 * c] += NT[i] * t;
-    }
+    const Real h = TH[i] * half;
+    const Real tx = h * TNOD[i + NNODE * 2], ty = h * TNOD[i + NNODE * 5], tz = h * TNOD[i + NNODE * 8];
+    const Real px = XG[i] + ZE * tx, py = YG[i] + ZE * ty, pz = ZG[i] + ZE * tz;
+    x1 += DNDL1[i] * px, y1 += DNDL1[i] * py, z1 += DNDL1[i] * pz;
+    x2 += DNDL2[i] * px, y2 += DNDL2[i] * py, z2 += DNDL2[i] * pz;
+    x3 += NT[i] * tx, y3 += NT[i] * ty, z3 += NT[i] * tz;
   }
+  XJ[0] = x1, XJ[3] = y1, XJ[6] = z1;
+  XJ[1] = x2, XJ[4] = y2, XJ[7] = z2;
+  XJ[2] = x3, XJ[5] = y3, XJ[8] = z3;
   auto J = [&](int r, int c) { return XJ[(r - 1) + 3 * (c - 1)]; };
   const Real c1 = J(2, 2) * J(3, 3) - J(2, 3) * J(3, 2);
   const Real c2 = J(2, 3) * J(3, 1) - J(2, 1) * J(3, 3);
@@ -306,16 +310,18 @@ void JACO30(Real* XJ, Real* XJI, Real& DETJ, const Real* DNDL1, const Real* DNDL
     return;
   }
   DETJ = std::fabs(det);
-  auto G = [&](int r, int c) -> Real& { return XJI[(r - 1) + 3 * (c - 1)]; };
-  G(1, 1) = c1 / det;
-  G(2, 1) = c2 / det;
-  G(3, 1) = c3 / det;
-  G(1, 2) = (J(1, 3) * J(3, 2) - J(1, 2) * J(3, 3)) / det;
-  G(2, 2) = (J(1, 1) * J(3, 3) - J(1, 3) * J(3, 1)) / det;
-  G(3, 2) = (J(1, 2) * J(3, 1) - J(1, 1) * J(3, 2)) / det;
-  G(1, 3) = (J(1, 2) * J(2, 3) - J(1, 3) * J(2, 2)) / det;
-  G(2, 3) = (J(1, 3) * J(2, 1) - J(1, 1) * J(2, 3)) / det;
-  G(3, 3) = (J(1, 1) * J(2, 2) - J(1, 2) * J(2, 1)) / det;
+  if (XJI != nullptr) {
+    auto G = [&](int r, int c) -> Real& { return XJI[(r - 1) + 3 * (c - 1)]; };
+    G(1, 1) = c1 / det;
+    G(2, 1) = c2 / det;
+    G(3, 1) = c3 / det;
+    G(1, 2) = (J(1, 3) * J(3, 2) - J(1, 2) * J(3, 3)) / det;
+    G(2, 2) = (J(1, 1) * J(3, 3) - J(1, 3) * J(3, 1)) / det;
+    G(3, 2) = (J(1, 2) * J(3, 1) - J(1, 1) * J(3, 2)) / det;
+    G(1, 3) = (J(1, 2) * J(2, 3) - J(1, 3) * J(2, 2)) / det;
+    G(2, 3) = (J(1, 3) * J(2, 1) - J(1, 1) * J(2, 3)) / det;
+    G(3, 3) = (J(1, 1) * J(2, 2) - J(1, 2) * J(2, 1)) / det;
+  }
   if (IPSW >= 4) {
     writeUnitLine(IWR, " ENTERING JACO30 FOR ELEMENT" + intField(IEL, 8));
     PRMN30(XJ, 3, 3, 1);

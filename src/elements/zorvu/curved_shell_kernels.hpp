@@ -84,6 +84,7 @@ void LNCS30(Real* T, Int ICODIR, Int& IFLAG);
 // Jacobian XJ(3,3) (XJ(k, j) = d x_j / d s_k), its inverse XJI and |det| DETJ at the point whose
 // in-plane derivatives DNDL1, DNDL2 and thickness weights NT are given, at thickness coordinate
 // ZE. |det| <= 100 eps: IERR -3, DETJ the signed determinant, XJI unwritten, error lines on IWR.
+// XJI null: the inverse is not formed (a caller that needs the tangents and DETJ alone).
 void JACO30(Real* XJ, Real* XJI, Real& DETJ, const Real* DNDL1, const Real* DNDL2, const Real* NT,
             const Real* XG, const Real* YG, const Real* ZG, const Real* TH, const Real* TNOD,
             Real ZE, Int IEL, Int NNODE, Int IWR, Int IPSW, Int& IERR);

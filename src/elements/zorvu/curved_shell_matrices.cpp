@@ -395,8 +395,8 @@ void mass(const Shape& s, Real* EM, Real* EMD, const Real* XG, const Real* YG, c
     evaluate(s, points.s1[k], points.s2[k], d1, d2, n);
     for (int z = 0; z < (flat ? 1 : 2); ++z) {
       const Real ze = flat ? 0.0 : zetas[z];
-      Real J[9], G[9], detj = 0.0;
-      JACO30(J, G, detj, d1, d2, n, XG, YG, ZG, TH, T, ze, IEL, nnod, IWR, IPSW, e);
+      Real J[9], detj = 0.0;
+      JACO30(J, nullptr, detj, d1, d2, n, XG, YG, ZG, TH, T, ze, IEL, nnod, IWR, IPSW, e);
       if (e < 0) return fail(e);
       for (Int i = 0; i < nnod; ++i) {
         const V3 v1i = nodeAxis(T, nnod, i, 1), v2i = nodeAxis(T, nnod, i, 2);
@@ -620,8 +620,8 @@ void volumeKernel(const Shape& s, const char* name, Real* VOLM, Real* VOLR, cons
     kernelFunctions(s, XIN, ETN, points.s1[p], points.s2[p], d1, d2, N);
     for (Int z = 0; z < NTH; ++z) {
       const Real zeta = NTH == 1 ? 0.0 : (z == 0 ? -kGauss2 : kGauss2);
-      Real J[9], G[9], detj = 0.0;
-      JACO30(J, G, detj, d1, d2, N, XG, YG, ZG, TH, TNOD, zeta, IEL, nn, IWR, IPSW, IERR);
+      Real J[9], detj = 0.0;
+      JACO30(J, nullptr, detj, d1, d2, N, XG, YG, ZG, TH, TNOD, zeta, IEL, nn, IWR, IPSW, IERR);
       if (IERR < 0) return kernelErrorBlock(IWR, name, IERR, IEL);
       const Real w = NTH == 1 ? 2.0 * (detj * points.weight[p]) : detj * points.weight[p];
       for (Int k = 0; k < nn; ++k)
@@ -643,77 +643,142 @@ void volumeKernel(const Shape& s, const char* name, Real* VOLM, Real* VOLR, cons
   if (IERR != 0) kernelErrorBlock(IWR, name, IERR, IEL);
 }
 
-// The surface kernels of both shapes: the pressure matrix (PRN630, PRN830; AREA false) or the
-// area-load matrices (PRC630, PRC830) of surface ZE.
-void surfaceKernel(const Shape& s, const char* name, bool area, Real* M, Real* R, const Real* XG, const Real* YG,
-                   const Real* ZG, const Real* TH, const Real* TNOD, Int& ICODE, Int NGXI, Int NGET, Real ZE, Int IEL,
-                   Int IWR, Int IPSW, Int& IERR) {
-  const Int nn = s.nnod;
+// The surface kernels of both shapes (NN nodes): the pressure matrix (PRN630, PRN830; AREA
+// false) or the area-load matrices (PRC630, PRC830) of surface ZE. Each point's weight, normal
+// and functions are formed first; then each word is summed over the points in their order, so
+// that a word is stored once and the words of the pair (k, i) are those of (i, k), f(i, k) being
+// one product for both.
+template <Int NN>
+void surfaceKernelOf(const Shape& s, const char* name, bool area, Real* M, Real* R, const Real* XG, const Real* YG,
+                     const Real* ZG, const Real* TH, const Real* TNOD, Int& ICODE, Int NGXI, Int NGET, Real ZE,
+                     Int IEL, Int IWR, Int IPSW, Int& IERR) {
   const Int sf = std::clamp<Int>(nearestInt(ZE + 2.0), 1, 3) - 1;
-  Real* slice = M + (area ? nn * nn : 3 * nn * nn) * sf;
-  Real* rot = area ? R + 2 * nn * 3 * nn * sf : nullptr;
-  std::fill(slice, slice + (area ? nn * nn : 3 * nn * nn), 0.0);
-  if (area) std::fill(rot, rot + 2 * nn * 3 * nn, 0.0);
+  Real* slice = M + (area ? NN * NN : 3 * NN * NN) * sf;
+  Real* rot = area ? R + 2 * NN * 3 * NN * sf : nullptr;
+  const bool moments = area && sf != 1;
   const PlanePoints points = kernelPoints(s, ICODE, NGXI, NGET, IERR);
-  std::array<V3, kMaxNodes> e1{}, e2{};
-  for (Int h = 0; h < nn; ++h) e1[h] = nodeAxis(TNOD, nn, h, 1), e2[h] = nodeAxis(TNOD, nn, h, 2);
+  // Per point: W A N_k, N_i and the unit normal; COUNT the points formed (a singular Jacobian
+  // stops the sums at the points before it).
+  Real g[16][NN], N[16][NN], normal[16][3];
+  Int count = 0;
   for (Int p = 0; p < points.count; ++p) {
-    Real d1[kMaxNodes], d2[kMaxNodes], N[kMaxNodes];
-    kernelFunctions(s, nullptr, nullptr, points.s1[p], points.s2[p], d1, d2, N);
-    Real J[9], G[9], detj = 0.0;
-    JACO30(J, G, detj, d1, d2, N, XG, YG, ZG, TH, TNOD, ZE, IEL, nn, IWR, IPSW, IERR);
-    if (IERR < 0) return kernelErrorBlock(IWR, name, IERR, IEL);
+    Real d1[kMaxNodes], d2[kMaxNodes];
+    kernelFunctions(s, nullptr, nullptr, points.s1[p], points.s2[p], d1, d2, N[p]);
+    Real J[9], detj = 0.0;
+    JACO30(J, nullptr, detj, d1, d2, N[p], XG, YG, ZG, TH, TNOD, ZE, IEL, NN, IWR, IPSW, IERR);
+    if (IERR < 0) break;
     // XJ(k, j) at J[(k-1) + 3 (j-1)]: its first two rows are the surface's tangents.
     const V3 a = cross({J[0], J[3], J[6]}, {J[1], J[4], J[7]});
     const Real A = std::sqrt(dot(a, a));
-    const V3 n = {a[0] / A, a[1] / A, a[2] / A};
-    // f(i, k) = W A N_i N_k, formed once for each pair (the matrices are symmetric in i, k).
+    normal[p][0] = a[0] / A, normal[p][1] = a[1] / A, normal[p][2] = a[2] / A;
     const Real wA = points.weight[p] * A;
-    Real fik[kMaxNodes * kMaxNodes];
-    for (Int k = 0; k < nn; ++k) {
-      const Real gk = wA * N[k];
-      for (Int i = 0; i <= k; ++i) fik[i + nn * k] = fik[k + nn * i] = gk * N[i];
-    }
-    for (Int k = 0; k < nn; ++k)
-      for (Int i = 0; i < nn; ++i) {
-        const Real f = fik[i + nn * k];
-        if (!area) {
-          Real* row = slice + 3 * i + 3 * nn * k;
-          row[0] += n[0] * f, row[1] += n[1] * f, row[2] += n[2] * f;
-          continue;
+    for (Int k = 0; k < NN; ++k) g[p][k] = wA * N[p][k];
+    ++count;
+  }
+  if (!area) {
+    // Row 3(i-1)+c, column k: the sum of n_c f(i, k).
+    for (Int k = 0; k < NN; ++k)
+      for (Int i = 0; i <= k; ++i) {
+        Real v0 = 0.0, v1 = 0.0, v2 = 0.0;
+        for (Int p = 0; p < count; ++p) {
+          const Real f = g[p][k] * N[p][i];
+          v0 += normal[p][0] * f, v1 += normal[p][1] * f, v2 += normal[p][2] * f;
         }
-        slice[i + nn * k] += f;
-        if (sf == 1) continue;
-        const Real g = 0.5 * ZE * TH[i] * f;
-        for (int c = 0; c < 3; ++c) {
-          Real* r = rot + 2 * (i + nn * (c + 3 * k));
-          r[0] -= e2[i][c] * g;
-          r[1] += e1[i][c] * g;
+        Real* ik = slice + 3 * i + 3 * NN * k;
+        Real* ki = slice + 3 * k + 3 * NN * i;
+        ik[0] = ki[0] = v0, ik[1] = ki[1] = v1, ik[2] = ki[2] = v2;
+      }
+  } else {
+    std::array<V3, kMaxNodes> e1{}, e2{};
+    if (moments)
+      for (Int h = 0; h < NN; ++h) e1[h] = nodeAxis(TNOD, NN, h, 1), e2[h] = nodeAxis(TNOD, NN, h, 2);
+    // The moments about node i's axes of the traction f(i, k) of node k's function, summed over
+    // the points (r(c, j) the word of component c and rotation j); f(i, k) = g(K) N(I), K >= I
+    // the pair's higher node.
+    auto momentsOf = [&](Int i, Int k) {
+      const Int hi = std::max(i, k), lo = std::min(i, k);
+      Real r[3][2] = {};
+      for (Int p = 0; p < count; ++p) {
+        const Real gi = 0.5 * ZE * TH[i] * (g[p][hi] * N[p][lo]);
+        for (int c = 0; c < 3; ++c) r[c][0] -= e2[i][c] * gi, r[c][1] += e1[i][c] * gi;
+      }
+      for (int c = 0; c < 3; ++c) {
+        Real* out = rot + 2 * (i + NN * (c + 3 * k));
+        out[0] = r[c][0], out[1] = r[c][1];
+      }
+    };
+    for (Int k = 0; k < NN; ++k)
+      for (Int i = 0; i <= k; ++i) {
+        Real v = 0.0;
+        for (Int p = 0; p < count; ++p) v += g[p][k] * N[p][i];
+        slice[i + NN * k] = slice[k + NN * i] = v;
+        if (moments) {
+          momentsOf(i, k);
+          if (i != k) momentsOf(k, i);
         }
       }
+    if (!moments) std::fill(rot, rot + 2 * NN * 3 * NN, 0.0);
   }
   if (IERR != 0) kernelErrorBlock(IWR, name, IERR, IEL);
 }
+void surfaceKernel(const Shape& s, const char* name, bool area, Real* M, Real* R, const Real* XG, const Real* YG,
+                   const Real* ZG, const Real* TH, const Real* TNOD, Int& ICODE, Int NGXI, Int NGET, Real ZE, Int IEL,
+                   Int IWR, Int IPSW, Int& IERR) {
+  if (s.triangle)
+    surfaceKernelOf<6>(s, name, area, M, R, XG, YG, ZG, TH, TNOD, ICODE, NGXI, NGET, ZE, IEL, IWR, IPSW, IERR);
+  else
+    surfaceKernelOf<8>(s, name, area, M, R, XG, YG, ZG, TH, TNOD, ICODE, NGXI, NGET, ZE, IEL, IWR, IPSW, IERR);
+}
 
 // OUT(5 NNOD) += the forces M Q of a matrix of one row a node (VOLM, ARLM: M(i, n)) and loads
-// of three components a node, summed node after node.
+// of three components a node, summed node after node (n outer: the matrix is read in its order).
 void addForces(Real* out, const Real* M, Int nnod, const Real* q) {
+  Real v[kMaxNodes][3];
   for (Int i = 0; i < nnod; ++i)
-    for (int c = 0; c < 3; ++c) {
-      Real v = out[5 * i + c];
-      for (Int n = 0; n < nnod; ++n) v += M[i + nnod * n] * q[3 * n + c];
-      out[5 * i + c] = v;
-    }
+    for (int c = 0; c < 3; ++c) v[i][c] = out[5 * i + c];
+  for (Int n = 0; n < nnod; ++n) {
+    const Real* col = M + nnod * n;
+    const Real* qn = q + 3 * n;
+    for (Int i = 0; i < nnod; ++i)
+      for (int c = 0; c < 3; ++c) v[i][c] += col[i] * qn[c];
+  }
+  for (Int i = 0; i < nnod; ++i)
+    for (int c = 0; c < 3; ++c) out[5 * i + c] = v[i][c];
 }
-// OUT(5 NNOD) += the moments R Q of a rotational matrix (VOLR, ARLR: R(j, i, c, n)).
+// OUT(5 NNOD) += the moments R Q of a rotational matrix (VOLR, ARLR: R(j, i, c, n)), summed in
+// the order of n, then c.
 void addMoments(Real* out, const Real* R, Int nnod, const Real* q) {
+  Real v[kMaxNodes][2];
   for (Int i = 0; i < nnod; ++i)
-    for (int j = 0; j < 2; ++j) {
-      Real v = out[5 * i + 3 + j];
-      for (Int n = 0; n < nnod; ++n)
-        for (int c = 0; c < 3; ++c) v += R[j + 2 * (i + nnod * (c + 3 * n))] * q[3 * n + c];
-      out[5 * i + 3 + j] = v;
+    for (int j = 0; j < 2; ++j) v[i][j] = out[5 * i + 3 + j];
+  for (Int n = 0; n < nnod; ++n)
+    for (int c = 0; c < 3; ++c) {
+      const Real* col = R + 2 * nnod * (c + 3 * n);
+      const Real qc = q[3 * n + c];
+      for (Int i = 0; i < nnod; ++i)
+        for (int j = 0; j < 2; ++j) v[i][j] += col[j + 2 * i] * qc;
     }
+  for (Int i = 0; i < nnod; ++i)
+    for (int j = 0; j < 2; ++j) out[5 * i + 3 + j] = v[i][j];
+}
+// OUT(5 NN) += the forces S Q of a pressure slice (PRSM: S(3(i-1)+c, n)) and one pressure a
+// node, summed node after node.
+template <Int NN>
+void addPressureForcesOf(Real* out, const Real* S, const Real* q) {
+  Real v[3 * NN];
+  for (Int i = 0; i < NN; ++i)
+    for (int c = 0; c < 3; ++c) v[3 * i + c] = out[5 * i + c];
+  for (Int n = 0; n < NN; ++n) {
+    const Real* col = S + 3 * NN * n;
+    const Real qn = q[n];
+    for (Int r = 0; r < 3 * NN; ++r) v[r] += col[r] * qn;
+  }
+  for (Int i = 0; i < NN; ++i)
+    for (int c = 0; c < 3; ++c) out[5 * i + c] = v[3 * i + c];
+}
+void addPressureForces(Real* out, const Real* S, Int nnod, const Real* q) {
+  if (nnod == 6) addPressureForcesOf<6>(out, S, q);
+  else addPressureForcesOf<8>(out, S, q);
 }
 
 // The load kernels of both shapes (see SCTS33, SCQS33): per load case its volume, pressure and
@@ -792,13 +857,7 @@ void loadVectors(const Shape& s, const char* name, Real* P, const Real* Q, const
           q += 3 * nnod;
           continue;
         }
-        const Real* S = m.PRSM + 3 * nnod * nnod * sf;
-        for (Int i = 0; i < nnod; ++i)
-          for (int c = 0; c < 3; ++c) {
-            Real v = out[5 * i + c];
-            for (Int n = 0; n < nnod; ++n) v += S[(3 * i + c) + 3 * nnod * n] * q[n];
-            out[5 * i + c] = v;
-          }
+        addPressureForces(out, m.PRSM + 3 * nnod * nnod * sf, nnod, q);
         q += nnod;
       }
       return 0;
