@@ -1524,6 +1524,8 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   // 10-11. Where the memory limit holds the whole factor beside both stacks' peaks, the
   // chunks the store keeps stay in memory for the solves and are written past the page cache.
   T.start(3, 4);
+  // Copies of a factor saved before serve only its restore: this factorisation needs the memory.
+  mmfDropSavedCopies();
   mmfStore.keptChunksPassCache = !r.asmonly && r.MEM >= INFO(16) + INFO(18) + INFO(21);
   r.waves = !r.asmonly && r.threads >= 2 && !mmfStore.keptChunksPassCache;
   mmfStore.populateFreshChunks = mmfStore.keptChunksPassCache;
