@@ -892,6 +892,7 @@ void resetPartitionStore() {
   S().keptChunksPassCache = false;
   S().populateFreshChunks = false;
   mmfKeepSavedCopies = true;
+  setLargeAreaCacheCeiling(std::size_t(-1));
 }
 
 void MMFCRE(Int4 F, MmfKey& KEY, Int4& IERR) {
