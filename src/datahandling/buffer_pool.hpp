@@ -120,8 +120,9 @@ Int workingSetFrames();
 // lie wholly within them are given back; the words of the rest of them become 0. Returns 0, or
 // the negative count of a failed write (the frames from the failing one down stay set up).
 Int boundExtendedFrames(Int count);
-// Tells the pool that the solver takes an in-core factor: from now on the extended frames are
-// held to the working set. Returns what boundExtendedFrames returns.
+// Tells the pool that the solver's factorisation starts (its factor held in memory, or paged to
+// its memory limit): from now on the extended frames are held to the working set. Returns what
+// boundExtendedFrames returns.
 Int inCoreFactorTaken();
 
 // Chains of frames: a chain header H keeps the last element at H - 1 and the first at H, a

@@ -39,6 +39,7 @@ struct AreaCache {
   std::unordered_map<Real*, std::size_t> handedOut;  // large areas in use, with their bytes
   std::vector<KeptArea> kept;                         // released large areas, oldest first
   std::size_t keptBytes = 0;
+  std::size_t ceiling = std::size_t(-1);  // setLargeAreaCacheCeiling's bytes
 };
 
 AreaCache& cache() {
@@ -304,7 +305,7 @@ void releaseReals(Real* p) noexcept {
     if (it != c.handedOut.end()) {
       const std::size_t bytes = it->second;
       c.handedOut.erase(it);
-      const std::size_t bound = largeAreaCacheBound();
+      const std::size_t bound = std::min(largeAreaCacheBound(), c.ceiling);
       if (bytes <= bound) {
         // The oldest kept areas make room for this one.
         std::size_t k = 0, freed = 0;
@@ -372,6 +373,18 @@ std::size_t clearReleasingPages(Real* p, std::size_t n) noexcept {
   const std::size_t released = releaseWholePages(p + head, n - head);
   std::fill(p + head + released, p + n, 0.0);
   return released * sizeof(Real);
+}
+
+void setLargeAreaCacheCeiling(std::size_t bytes) noexcept {
+  AreaCache& c = cache();
+  std::lock_guard<std::mutex> g(c.lock);
+  c.ceiling = bytes;
+  std::size_t k = 0;
+  while (k < c.kept.size() && c.keptBytes > std::min(largeAreaCacheBound(), bytes)) {
+    std::free(c.kept[k].p);
+    c.keptBytes -= c.kept[k++].bytes;
+  }
+  c.kept.erase(c.kept.begin(), c.kept.begin() + long(k));
 }
 
 void releaseKeptReals() noexcept {

@@ -29,6 +29,10 @@ inline constexpr std::size_t kLargeAreaBytes = std::size_t{2} << 20;
 inline constexpr std::size_t kLargeAreaCacheCount = 128;
 // The most bytes of released large areas kept (fixed at the first call).
 std::size_t largeAreaCacheBound() noexcept;
+// From now on keeps released large areas within BYTES as well (SIZE_MAX: the bound alone), the
+// oldest kept areas going back at once until they are within it: a run whose memory limit holds
+// less than its factor keeps no more unused memory than its limit allows.
+void setLargeAreaCacheCeiling(std::size_t bytes) noexcept;
 
 // N reals (at least one), uninitialised; null when the memory cannot be had.
 Real* allocateReals(std::size_t n) noexcept;

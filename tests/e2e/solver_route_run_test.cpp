@@ -7,6 +7,7 @@
 // An unsupported cantilever fails in the factorisation with the rigid-body diagnosis.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include "e2e/cantilever_grid.hpp"
 #include "e2e/print_tables.hpp"
 #include "e2e/run_support.hpp"
+#include "e2e/save_restart_support.hpp"
 
 namespace pelmox::e2e {
 namespace {
@@ -246,10 +248,10 @@ std::string gridTipMismatch(const std::vector<std::string>& lis) {
   return "";
 }
 
-void runGrid(RouteRun& r, const std::string& input) {
+void runGrid(RouteRun& r, const std::string& input, const std::vector<std::string>& env = {}) {
   r.folder.write("T1.FEM", kGrid.tFile());
   r.folder.write("PELMOX.INP", input);
-  r.result = runPelmox(r.folder, {}, {}, 1800);
+  r.result = runPelmox(r.folder, {}, env, 1800);
   r.lis = r.folder.lines("PELMOX.LIS");
   r.mnt = r.folder.lines("FOR007");
 }
@@ -261,6 +263,66 @@ TEST(SolverRouteRun, GridOfTenThousandFreedoms) {
              "ITOP    1\nRETR    3    3\nSOLM    1\nZ\n");
   EXPECT_EQ(r.result.status, 0) << r.result.stdErr;
   EXPECT_EQ(gridTipMismatch(r.lis), "");
+}
+
+// "" when results files A and B (times of day masked) hold the same records, frame for frame,
+// every word of a frame that differs within the rounding of single precision: 2^-22 of the
+// frame's largest magnitude (the out-of-memory steps of the solves add in another order than
+// the in-core ones, which shows only in words near zero). Else the first frame that differs.
+std::string resultsMismatch(const std::string& a, const std::string& b) {
+  auto frames = [](const std::string& bytes) {
+    std::vector<std::string> out;
+    for (std::size_t p = 0; p + 4 <= bytes.size();) {
+      std::uint32_t n = 0;
+      std::memcpy(&n, bytes.data() + p, 4);
+      if (p + 8 + n > bytes.size()) break;
+      out.push_back(bytes.substr(p + 4, n));
+      p += 8 + n;
+    }
+    return out;
+  };
+  const std::vector<std::string> fa = frames(a), fb = frames(b);
+  if (fa.empty() || fa.size() != fb.size()) return "frame counts " + std::to_string(fa.size()) + ", " + std::to_string(fb.size());
+  for (std::size_t k = 0; k < fa.size(); ++k) {
+    if (fa[k] == fb[k]) continue;
+    if (fa[k].size() != fb[k].size() || fa[k].size() % 4 != 0) return "frame " + std::to_string(k) + " differs in length";
+    std::vector<float> va(fa[k].size() / 4), vb(va.size());
+    std::memcpy(va.data(), fa[k].data(), fa[k].size());
+    std::memcpy(vb.data(), fb[k].data(), fb[k].size());
+    double largest = 0;
+    for (float v : va) largest = std::max(largest, std::fabs(double(v)));
+    for (std::size_t w = 0; w < va.size(); ++w)
+      if (std::fabs(double(va[w]) - double(vb[w])) > std::ldexp(largest, -22))
+        return "frame " + std::to_string(k) + " word " + std::to_string(w) + ": " + std::to_string(va[w]) + " against " +
+               std::to_string(vb[w]);
+  }
+  return "";
+}
+
+// The grid solved in core (a memory limit of 2.0E7 words, SOLM value 10, which holds its whole
+// factor: the factor stays in memory from the factorisation through both solves) and out of
+// core (20,000 words: every partition is paged to file and read back) writes the same results
+// file at one BLAS thread: the same records, their words equal to the rounding of single
+// precision; the tips of both give the closed form.
+TEST(SolverRouteRun, GridInCoreAndOutOfCoreWriteTheSameResultsFile) {
+  struct Case {
+    const char* name;
+    const char* limit;
+  };
+  const Case cases[] = {{"in core", "2.0E7"}, {"out of core", "20000"}};
+  std::vector<std::string> results;
+  for (const Case& c : cases) {
+    RouteRun r;
+    char solm[96];
+    std::snprintf(solm, sizeof solm, "SOLM     1%40s%10s\n", "", c.limit);
+    runGrid(r, "HEAD Grid, " + std::string(c.name) + "\nCMAS    0    1\nITOP    1\nRETR    3    3\n" + solm + "Z\n",
+            {"OPENBLAS_NUM_THREADS=1"});
+    ASSERT_EQ(r.result.status, 0) << c.name << "\n" << r.result.stdErr;
+    EXPECT_EQ(anyLineContains(r.mnt, "   * MMF Memory limit exceeded."), std::string(c.name) == "out of core") << c.name;
+    EXPECT_EQ(gridTipMismatch(r.lis), "") << c.name;
+    results.push_back(withoutTimes(r.folder.text("R1.ZUU")));
+  }
+  EXPECT_EQ(resultsMismatch(results[0], results[1]), "");
 }
 
 // The grid with a solver work space of 20,000 words (SOLM value 10), far below its factor:

@@ -28,7 +28,10 @@ constexpr std::size_t kWords = kLargeAreaBytes / sizeof(Real);  // one large are
 class LargeMemory : public ::testing::Test {
  protected:
   void SetUp() override { releaseKeptReals(); }
-  void TearDown() override { releaseKeptReals(); }
+  void TearDown() override {
+    setLargeAreaCacheCeiling(std::size_t(-1));
+    releaseKeptReals();
+  }
 };
 
 TEST_F(LargeMemory, ReleasedLargeAreasAreReusedSmallestFirst) {
@@ -141,6 +144,41 @@ TEST_F(LargeMemory, KeptMemoryStaysWithinItsBound) {
     releaseReals(huge);
     EXPECT_EQ(keptRealsBytes(), 0u);
   }
+}
+
+// A ceiling on the kept memory: lowered, the oldest kept areas go back at once until the rest
+// fit; from then on an area is kept only within it (one above it goes back), the oldest making
+// room; lifted, the bound alone holds again. Sizes in large areas of 2 MiB, by hand.
+TEST_F(LargeMemory, ACeilingHoldsTheKeptMemoryBelowTheBound) {
+  ASSERT_GE(largeAreaCacheBound(), 8 * kLargeAreaBytes);
+  std::vector<Real*> areas;
+  for (std::size_t k = 1; k <= 4; ++k) areas.push_back(allocateReals(k * kWords));  // 1+2+3+4
+  for (Real* p : areas) releaseReals(p);
+  ASSERT_EQ(keptRealsBytes(), 10 * kLargeAreaBytes);
+  setLargeAreaCacheCeiling(8 * kLargeAreaBytes);
+  EXPECT_EQ(keptRealsBytes(), 7 * kLargeAreaBytes) << "the oldest two (1 and 2) gone";
+  setLargeAreaCacheCeiling(5 * kLargeAreaBytes);
+  EXPECT_EQ(keptRealsBytes(), 4 * kLargeAreaBytes) << "then the 3";
+  Real* over = allocateReals(6 * kWords);
+  ASSERT_TRUE(over);
+  releaseReals(over);
+  EXPECT_EQ(keptRealsBytes(), 4 * kLargeAreaBytes) << "an area above the ceiling is not kept";
+  Real* four = allocateReals(4 * kWords);  // the kept 4
+  Real* one = allocateReals(kWords);       // fresh
+  Real* two = allocateReals(2 * kWords);   // fresh
+  ASSERT_TRUE(four && one && two);
+  EXPECT_EQ(keptRealsBytes(), 0u);
+  releaseReals(one);
+  releaseReals(four);
+  EXPECT_EQ(keptRealsBytes(), 5 * kLargeAreaBytes) << "1 + 4 within the ceiling of 5";
+  releaseReals(two);
+  EXPECT_EQ(keptRealsBytes(), 2 * kLargeAreaBytes) << "the 1 and the 4 made room for the 2";
+  setLargeAreaCacheCeiling(0);
+  EXPECT_EQ(keptRealsBytes(), 0u);
+  setLargeAreaCacheCeiling(std::size_t(-1));
+  Real* back = allocateReals(6 * kWords);
+  releaseReals(back);
+  EXPECT_EQ(keptRealsBytes(), 6 * kLargeAreaBytes) << "kept again once the ceiling is lifted";
 }
 
 // The VmFlags line of the mapping that holds ADDRESS (empty when none is found).

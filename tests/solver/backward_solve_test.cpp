@@ -91,6 +91,7 @@ class BackwardSolve : public FactorisedModel {
   void TearDown() override {
     forwardSubtreeThreadStops = nullptr;
     mmfResidentLongWay = false;
+    mmfKeepSavedCopies = true;
     backwardRowsCheckedAlways = false;
     openblas_set_num_threads(blasThreads_);
     FactorisedModel::TearDown();
@@ -586,6 +587,47 @@ TEST_F(BackwardSolve, EveryRestoreOfASavedStateSolvesFromTheForwardResult) {
       EXPECT_EQ(frontValues(nrhs), Y);
       QFX_EndSolve(inst_, ierr);
     }
+}
+
+// The factor kept in memory from the save to the restore (the in-core route) and the factor
+// read back from file (the copies switched off) give the same solution bit for bit, LAPACK's;
+// kept, every partition of the restored factor is in memory before the solve reads it.
+TEST_F(BackwardSolve, ARestoredFactorKeptInMemorySolvesAsTheOneReadFromFile) {
+  for (const bool ldlt : {false, true}) {
+    std::vector<std::vector<Real>> solutions;
+    for (const bool keep : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << (ldlt ? "LDLt" : "Cholesky") << (keep ? ", kept" : ", read back"));
+      resetSolverRecords();
+      qfxState.factorisationThreads = 1;
+      factorise(cube(6), ldlt, 0.0);
+      const Int4 nrhs = 4;
+      const std::vector<Real> X = lapackSolution(nrhs), Y = forwardResult(X, nrhs);
+      storeFront(Y, nrhs);
+      QfxMatrixDescriptor desc;
+      QFX_GET_TEMPLATE(desc);
+      const Int4 factor = Int4(std::abs(desc[9]));
+      mmfKeepSavedCopies = keep;
+      Int ierr = 0;
+      QFX_Save(inst_, ierr);
+      ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
+      QFX_Restore(inst_, ierr);
+      ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
+      Int partitions = 0, inMemory = 0;
+      const MmfMatrix& m = mmfStore.matrices[std::size_t(factor - 1)];
+      for (const MmfLink* p = m.head.next; p && p != &m.tail; p = p->next) ++partitions, inMemory += p->block != nullptr;
+      ASSERT_GT(partitions, 0);
+      EXPECT_EQ(inMemory, keep ? partitions : 0);
+      const Int n = qfxState.INFO(8);
+      std::vector<Real> out(std::size_t(n * nrhs), 0.0);
+      const QfxTraceback t = backward(nrhs, n, out.data());
+      ASSERT_TRUE(t.empty()) << t.entries.back().name << t.entries.back().code;
+      EXPECT_LT(relativeDifference(out, X), 1e-12);
+      solutions.push_back(out);
+      QFX_EndSolve(inst_, ierr);
+      mmfKeepSavedCopies = true;
+    }
+    EXPECT_TRUE(solutions[0] == solutions[1]) << (ldlt ? "LDLt" : "Cholesky");
+  }
 }
 
 // What the partition store shows of its state, word by word: its memory words, and for every

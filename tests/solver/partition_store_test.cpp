@@ -1147,6 +1147,105 @@ TEST_F(PartitionStore, AChunkFitsOnlyAnEmptyMatrixWithinTheLimit) {
 // entered in runs of several strides (runs of neighbouring slots and growth past many
 // doublings), every third or so removed, some replaced, others entered again; after each
 // phase every index of the range answers as the map does.
+// What a save keeps in memory serves the restore of its record: the restored partitions are
+// held in memory (no read of their file blocks), with the words saved, as long as nothing has
+// written into their file blocks, the memory is not needed and the record restored is the one
+// saved; a clear of the whole store after the restore keeps them for the next restore. Every
+// other case reads the file, whose words are the truth: a write into a saved block between save
+// and restore shows in the restored partition.
+TEST_F(PartitionStore, ARestoreTakesWhatItsSaveKeptWhileTheFileStaysAsSaved) {
+  enum class Between { Nothing, WriteIntoABlock, MemoryNeeded, KeepingOff, AnotherRecord, ClearAndRestoreAgain };
+  struct Case {
+    const char* name;
+    Between between;
+    bool resident;  // the restored partitions are held in memory
+  };
+  const Case cases[] = {
+      {"nothing between save and restore", Between::Nothing, true},
+      {"a write into a saved block", Between::WriteIntoABlock, false},
+      {"memory over the limit", Between::MemoryNeeded, false},
+      {"keeping switched off", Between::KeepingOff, false},
+      {"another record saved since", Between::AnotherRecord, false},
+      {"a clear of every matrix, then a second restore", Between::ClearAndRestoreAgain, true},
+  };
+  const MmfKey key{21, 2};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetPartitionStore();
+    MMFLIM(1000000, 0);
+    for (Int4 i = 1; i <= 3; ++i) make(key, i, 4, 3, 10.0 * i);
+    const Int held = mmfStore.memUsed;
+    mmfKeepSavedCopies = c.between != Between::KeepingOff;
+    std::vector<Int> buffer;
+    Int ip = IACD03(kSaveArray, 0), err = 0;
+    const Int start = ip;
+    MMFSAV(buffer, kSaveArray, ip, err);
+    ASSERT_EQ(err, 0);
+    IACD03(kSaveArray, ip - start);  // the record's words taken, as the solver's save takes them
+    EXPECT_EQ(mmfStore.memUsed, c.between == Between::KeepingOff ? 0 : held) << "the copies are counted";
+    // The record: count word, matrix number, group length, then (index, rows, columns, file
+    // block, info) from the highest index down; a block on file is stored negative.
+    std::vector<Int> record(std::size_t(ip - start), 0);
+    Int at = start;
+    NCDR01(kSaveArray, at, Int(record.size()), record.data());
+    const Int firstBlock = -record[3 + 5 * 2 + 3];  // partition 1, the last group
+    ASSERT_GT(firstBlock, 0);
+    Real expected1 = 10.0;
+    if (c.between == Between::WriteIntoABlock) {
+      std::vector<Real> other(12);
+      for (Int k = 0; k < 12; ++k) other[std::size_t(k)] = -50.0 + Real(k);
+      Int w = firstBlock;
+      MAWT02(2, w, 12, other.data());
+      ASSERT_EQ(safe.IERR(), 0);
+      expected1 = -50.0;
+    } else if (c.between == Between::MemoryNeeded) {
+      MMFLIM(0, 0);
+      make({32, 3}, 1, 2, 2, -1.0);  // handed back over the limit: everything goes
+      EXPECT_EQ(mmfStore.memUsed, 0);
+      MMFLIM(1000000, 0);
+    } else if (c.between == Between::AnotherRecord) {
+      make({32, 3}, 1, 2, 2, -1.0);
+      Int other = IACD03(kSaveArray, 0);
+      MMFSAV(buffer, kSaveArray, other, err);
+      ASSERT_EQ(err, 0);
+    }
+    ip = start;
+    MMFRST(buffer, kSaveArray, ip, err);
+    ASSERT_EQ(err, 0);
+    if (c.between == Between::ClearAndRestoreAgain) {
+      expectValues(key, 2, 4, 3, 20.0);
+      MmfKey all{0, 0};
+      Int4 ierr = 0;
+      MMFCLR(all, 0, ierr);
+      ASSERT_EQ(ierr, 0);
+      EXPECT_EQ(mmfStore.memUsed, held) << "kept through the clear";
+      ip = start;
+      MMFRST(buffer, kSaveArray, ip, err);
+      ASSERT_EQ(err, 0);
+    }
+    for (Int4 i = 1; i <= 3; ++i) {
+      MmfResident r;
+      Int4 ierr = 0;
+      mmfLookResident(key, i, r, ierr);
+      ASSERT_EQ(ierr, 0);
+      EXPECT_EQ(r.link != nullptr, c.resident) << "partition " << i;
+    }
+    expectValues(key, 1, 4, 3, expected1);
+    for (Int4 i = 2; i <= 3; ++i) expectValues(key, i, 4, 3, 10.0 * i);
+    // A restored partition changed goes to a block of its own; the record keeps its words.
+    change(key, 3, -9.0);
+    MmfKey all{0, 0};
+    Int4 ierr = 0;
+    MMFCLR(all, 0, ierr);
+    ASSERT_EQ(ierr, 0);
+    ip = start;
+    MMFRST(buffer, kSaveArray, ip, err);
+    ASSERT_EQ(err, 0);
+    expectValues(key, 3, 4, 3, 30.0);
+    mmfKeepSavedCopies = true;
+  }
+}
+
 TEST(PartitionIndexTable, AnswersAsAnOrderedMapThroughGrowthAndRemovals) {
   struct Case {
     const char* name;

@@ -304,9 +304,12 @@ void emptyMatrix(MmfMatrix& m) {
   m.byIndex.clear();
 }
 
+void dropSavedCopies();
+
 void releaseAll() {
   MmfStore& s = S();
   awaitQueuedWrites(false);  // written chunks' memory may still be read by the writer
+  dropSavedCopies();
   for (MmfMatrix& m : s.matrices) {
     if (m.head.next) {
       for (MmfLink* p = m.head.next; p && p != &m.tail;) {
@@ -479,6 +482,97 @@ void dropMemory(MmfMatrix& m, MmfLink* p) {
 
 Int fileOf(const MmfLink& p) { return p.matrix / 10; }
 
+// ---- Copies kept by a save for its restore --------------------------------------------------
+
+// Releases every copy MMFSAV kept, as dropMemory releases a link's memory.
+void dropSavedCopies() {
+  MmfStore& s = S();
+  MmfMatrix none;
+  for (const MmfSavedCopy& c : s.savedCopies) {
+    MmfLink held;
+    held.matrix = c.matrix;
+    held.block = c.block;
+    held.blockWords = c.blockWords, held.blockCapacity = c.blockCapacity;
+    held.blockShift = c.blockShift, held.inArena = c.inArena, held.area = c.area;
+    dropMemory(none, &held);
+  }
+  s.savedCopies.clear();
+  s.savedWatches.clear();
+}
+
+// Keeps the memory of P, whose file block holds its words, as a copy for the restore of the
+// record being saved; P is left without memory. False (nothing changed) when the copy cannot
+// be entered.
+bool keepSavedCopy(MmfLink* p) {
+  MmfSavedCopy c;
+  c.matrix = p->matrix;
+  c.addr = -p->fileAddr;
+  c.words = Int(p->nrow) * p->ncol;
+  c.block = p->block;
+  c.blockWords = p->blockWords, c.blockCapacity = p->blockCapacity;
+  c.blockShift = p->blockShift, c.inArena = p->inArena, c.area = p->area;
+  try {
+    S().savedCopies.push_back(c);
+  } catch (...) {
+    return false;
+  }
+  p->block = nullptr;
+  p->blockWords = p->blockCapacity = p->blockShift = 0;
+  p->inArena = false;
+  p->area = 0;
+  return true;
+}
+
+// Watches the file blocks of the copies kept by the save of the record at word START of array
+// IA: a write within their span from now on shows in their files' watch counts.
+void watchSavedCopies(Int IA, Int start) {
+  MmfStore& s = S();
+  s.savedArray = IA, s.savedStart = start;
+  std::map<Int, std::pair<Int, Int>> spans;
+  for (const MmfSavedCopy& c : s.savedCopies) {
+    const Int file = c.matrix / 10, last = c.addr + std::max<Int>(c.words, 1) - 1;
+    auto [at, fresh] = spans.emplace(file, std::make_pair(c.addr, last));
+    if (!fresh) at->second = {std::min(at->second.first, c.addr), std::max(at->second.second, last)};
+  }
+  try {
+    for (const auto& [file, span] : spans) {
+      watchMatrixDataItems(file, span.first, span.second);
+      s.savedWatches.emplace_back(file, matrixDataWatchCount(file));
+    }
+  } catch (...) {
+    dropSavedCopies();
+  }
+  s.savedWatchEnds = matrixDataWatchEnds();
+}
+
+// Before every matrix is cleared: within the store's limit, the memory of the partitions of
+// the record restored last that are still as restored (clean copies of its file blocks) is
+// kept for the next restore of that record.
+void keepRestoredCopies() {
+  MmfStore& s = S();
+  const Int IA = s.restoredArray, start = s.restoredStart;
+  s.restoredArray = s.restoredStart = 0;
+  if (IA == 0) return;
+  dropSavedCopies();
+  if (!mmfKeepSavedCopies || s.memUsed > s.memLimit) return;
+  for (MmfMatrix& m : s.matrices)
+    for (MmfLink* p = firstLink(m); p && p != &m.tail; p = p->next)
+      if (p->block && p->savedBlock && p->fileAddr < 0 && p->chunkPos == 0 && p->inUse == 0 &&
+          fileOf(*p) > 0 && keepSavedCopy(p))
+        leaveRecency(p);
+  if (!s.savedCopies.empty()) watchSavedCopies(IA, start);
+}
+
+// Whether the copies kept still hold the words of the record at word START of array IA.
+bool savedCopiesHold(Int IA, Int start) {
+  const MmfStore& s = S();
+  if (s.savedCopies.empty() || s.savedArray != IA || s.savedStart != start) return false;
+  if (matrixDataWatchEnds() != s.savedWatchEnds) return false;
+  for (const auto& [file, count] : s.savedWatches)
+    if (matrixDataWatchCount(file) != count) return false;
+  return true;
+}
+
 // ---- Reads from file ------------------------------------------------------------------------
 // The data handling system reads a transfer past its buffer frames only when the transfer
 // starts at a block boundary of the file and is long enough (DIRTRA words); the words before
@@ -593,6 +687,7 @@ bool writeToFile(MmfLink* p, std::string_view who, Int4* code = nullptr) {
 
 void MMFOUT() {
   MmfStore& s = S();
+  if (!s.savedCopies.empty() && s.memUsed > s.memLimit) dropSavedCopies();
   for (MmfLink* p = s.oldest; p && s.memUsed > s.memLimit;) {
     MmfLink* newer = p->newer;
     // Matrices 1-9 have no file to page to: they stay in memory.
@@ -796,6 +891,8 @@ void resetPartitionStore() {
   S().keepWrittenChunks = false;
   S().keptChunksPassCache = false;
   S().populateFreshChunks = false;
+  mmfKeepSavedCopies = true;
+  setLargeAreaCacheCeiling(std::size_t(-1));
 }
 
 void MMFCRE(Int4 F, MmfKey& KEY, Int4& IERR) {
@@ -1431,6 +1528,7 @@ void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
 void MMFCLR(MmfKey& KEY, Int4 MODE, Int4& IERR) {
   if (!S().initialised) return;
   if (MODE == 0) {
+    keepRestoredCopies();
     for (MmfMatrix& m : S().matrices)
       if (Int4 rc = clearMatrix(m, true); rc != 0) {
         IERR = rc;
@@ -1471,6 +1569,10 @@ void MMFSAV(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
     }
   }
   ensureInitialised();
+  dropSavedCopies();
+  S().restoredArray = S().restoredStart = 0;
+  // Within its limit the store keeps what it holds of the record for the record's restore.
+  const bool keep = mmfKeepSavedCopies && S().memUsed <= S().memLimit;
   const Int cap = Int(BUFFER.size());
   const Int start = IP;
   Int wp = IP + 1;  // next word of the array to write
@@ -1505,7 +1607,8 @@ void MMFSAV(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
           IERR = code;
           return;
         }
-        dropMemory(m, p);
+        if (!(keep && p->chunkPos == 0 && p->fileAddr < 0 && fileOf(*p) > 0 && keepSavedCopy(p)))
+          dropMemory(m, p);
       }
       if (fill > cap - 5 && !flush()) return;
       const Int group[5] = {p->index, p->nrow, p->ncol, p->fileAddr, p->info};
@@ -1530,7 +1633,10 @@ void MMFSAV(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
     Int4& entry = matrixOf(number)->allocTable;
     if (entry > 0) entry = 0;
   }
+  if (!S().savedCopies.empty()) watchSavedCopies(IA, start);
 }
+
+void mmfDropSavedCopies() { dropSavedCopies(); }
 
 void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
   ensureInitialised();
@@ -1541,6 +1647,20 @@ void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
   };
   Int total = 0;
   Int at = IP;
+  // The copies the save of this record kept, by matrix and file block; others are released.
+  std::map<std::pair<Int4, Int>, std::size_t> copies;
+  if (savedCopiesHold(IA, IP)) {
+    const auto& kept = S().savedCopies;
+    for (std::size_t k = 0; k < kept.size(); ++k) copies.emplace(std::make_pair(kept[k].matrix, kept[k].addr), k);
+  } else {
+    dropSavedCopies();
+  }
+  S().restoredArray = S().restoredStart = 0;
+  const Int start = IP;
+  // Kept copies that no restored partition takes go when the restore ends, whichever way.
+  struct Leftovers {
+    ~Leftovers() { dropSavedCopies(); }
+  } leftovers;
   NCDR01(IA, IP, 1, &total);
   if (dhsFailed() || total < 1) return damaged(at);
   Int consumed = 1;
@@ -1596,6 +1716,19 @@ void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
       p->fileWords = p->nrow * Int(p->ncol);
       p->info = Int4(w[4]);
       p->savedBlock = p->fileAddr != 0;
+      if (p->fileAddr < 0 && !copies.empty()) {
+        const auto found = copies.find({p->matrix, -p->fileAddr});
+        if (found != copies.end()) {
+          MmfSavedCopy& c = S().savedCopies[found->second];
+          if (c.block && c.words == p->fileWords) {
+            p->block = c.block;
+            p->blockWords = c.blockWords, p->blockCapacity = c.blockCapacity;
+            p->blockShift = c.blockShift, p->inArena = c.inArena, p->area = c.area;
+            c.block = nullptr, c.blockWords = 0, c.area = 0;
+            toBack(p);
+          }
+        }
+      }
       p->next = before;
       p->prev = before->prev;
       before->prev->next = p;
@@ -1607,6 +1740,7 @@ void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR) {
   }
   BUFFER.clear();
   BUFFER.shrink_to_fit();
+  S().restoredArray = IA, S().restoredStart = start;
 }
 
 void MMFLIM(Int LIMIT, Int /*N*/, Int4 RESET) {

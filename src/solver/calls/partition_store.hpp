@@ -139,6 +139,18 @@ struct MmfArena {
   Int words = 0;                          // words of all areas
 };
 
+// The memory of a partition that MMFSAV kept beside the record it saved, its file block (ADDR,
+// WORDS words) holding the same words: the restore of that record takes the memory over instead
+// of reading the words back. The memory fields are the link's as they were.
+struct MmfSavedCopy {
+  Int4 matrix = 0;
+  Int addr = 0, words = 0;
+  Real* block = nullptr;
+  Int blockWords = 0, blockCapacity = 0, blockShift = 0;
+  bool inArena = false;
+  Int4 area = 0;
+};
+
 struct MmfStore {
   std::array<MmfMatrix, 100> matrices;
   MmfLink *newest = nullptr, *oldest = nullptr;
@@ -173,6 +185,17 @@ struct MmfStore {
   // (mmfPopulateChunk), as far ahead as the factorisation's memory allows.
   bool populateFreshChunks = false;
   std::vector<MmfArea> areas;
+  // The copies the last MMFSAV kept for the restore of its record (control-data array
+  // SAVEDARRAY from word SAVEDSTART), counted in memUsed. They hold while the watch counts of
+  // their files (SAVEDWATCHES: file, count) and the watches' end count are what they were after
+  // the save: no write has reached the span of their file blocks since. They go at the restore,
+  // at the next save or factorisation, and first whenever memory is over the limit.
+  std::vector<MmfSavedCopy> savedCopies;
+  Int savedArray = 0, savedStart = 0, savedWatchEnds = 0;
+  std::vector<std::pair<Int, Int>> savedWatches;
+  // The record MMFRST restored last (array, first word; 0: none since the last clear): a clear
+  // of every matrix keeps what is still as restored for the record's next restore.
+  Int restoredArray = 0, restoredStart = 0;
   // Slabs of chain links and the free links among them.
   std::vector<std::unique_ptr<MmfLink[]>> linkSlabs;
   MmfLink* freeLinks = nullptr;
@@ -274,20 +297,28 @@ void awaitStoreWrites(Int4& IERR);
 // Reads the area written by MMFWRI back into a new chunk of SIZE words for the partitions from
 // IDX0 on. IERR -800, -832, -831, -812, -824.
 void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR);
-// Clears matrix KEY(1) (MODE > 0) or all matrices (MODE 0), or deletes matrix |KEY(1)| and its
+// Clears matrix KEY(1) (MODE > 0) or all matrices (MODE 0: what is still as the last restore
+// left it is kept for the next restore of that record, as MMFSAV keeps it), or deletes matrix |KEY(1)| and its
 // number (MODE < 0; KEY(1) := 0 when MMFCRE gave it). The file blocks of the partitions cleared
 // go back to their files, except a restored record's, which stay for its next restore. IERR
 // -813.
 void MMFCLR(MmfKey& KEY, Int4 MODE, Int4& IERR);
 // Saves the headers of matrices 11-100 to control-data array IA from word IP on (IP moves past
 // the record), writing every partition in memory to its file block first; the chains are left
-// empty. BUFFER is scratch. IERR -820, -813, -814.
+// empty, the memory of their partitions kept for the record's restore while the store is within
+// its limit (mmfKeepSavedCopies). BUFFER is scratch. IERR -820, -813, -814.
 void MMFSAV(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR);
+// Whether MMFSAV keeps the memory of the partitions it saves, within the store's limit, for the
+// restore of its record (off: every restored partition is read from file when borrowed).
+inline bool mmfKeepSavedCopies = true;
+// Releases the copies MMFSAV kept (a factorisation about to start needs the memory).
+void mmfDropSavedCopies();
 // Restores headers saved by MMFSAV from array IA at word IP (a matrix that still holds partitions
 // is cleared first); partitions are read from file when borrowed. The record stays valid: a restored partition handed back changed leaves its saved
 // file block for a new one, and deleting or clearing it does not give the block back, so the
 // same record can be restored again with what was saved. IERR -825 (also for a damaged
-// record), -811, -819.
+// record), -811, -819. A partition whose memory the save of this record kept gets it back, still
+// a clean copy of its file block (the first to go when memory is needed).
 void MMFRST(std::vector<Int>& BUFFER, Int IA, Int& IP, Int& IERR);
 // Sets the memory limit (initialising the store first when needed, or always with RESET 1,
 // which releases what the store held); N is not read.

@@ -1524,12 +1524,20 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   // 10-11. Where the memory limit holds the whole factor beside both stacks' peaks, the
   // chunks the store keeps stay in memory for the solves and are written past the page cache.
   T.start(3, 4);
+  // Copies of a factor saved before serve only its restore: this factorisation needs the memory.
+  mmfDropSavedCopies();
   mmfStore.keptChunksPassCache = !r.asmonly && r.MEM >= INFO(16) + INFO(18) + INFO(21);
   r.waves = !r.asmonly && r.threads >= 2 && !mmfStore.keptChunksPassCache;
   mmfStore.populateFreshChunks = mmfStore.keptChunksPassCache;
   // The factor about to be held in memory takes precedence over the data handling system's
-  // buffers: they are held to their working set from now on.
-  if (mmfStore.keptChunksPassCache) inCoreFactorTaken();
+  // buffers: they are held to their working set from now on. So they are where the limit holds
+  // less than the factor: the limit bounds the process, and the factor's pages pass through the
+  // buffers once, for nothing.
+  if (!r.asmonly) inCoreFactorTaken();
+  // Released large areas (chunks written, update stacks) are memory the process holds unused:
+  // where the limit holds less than the factor, they are kept within a quarter of the limit.
+  if (!r.asmonly)
+    setLargeAreaCacheCeiling(mmfStore.keptChunksPassCache ? std::size_t(-1) : std::size_t(r.MEM) * sizeof(Real) / 4);
   // The element entries are collected for a sparse form of the matrix: in a load-assembly run
   // (the merged mass), and in a factorisation of an instance that holds one (its K - sigma M).
   QfxSolverState& s = qfxState;
