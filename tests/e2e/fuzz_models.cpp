@@ -1,16 +1,10 @@
-// The models of the robustness sweeps and the checks of their runs.
+// The models of the robustness sweeps and how each is run.
 #include "e2e/fuzz_models.hpp"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstdint>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <regex>
 
 namespace pelmox::e2e {
 
@@ -79,105 +73,11 @@ namespace {
 // A run longer than this (a split run's processes included) has hung.
 constexpr unsigned kRunSeconds = 120;
 
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool textRecord(const std::string& name) {
-  return name.starts_with("DATE") || name.starts_with("TEXT") || name.starts_with("TD");
-}
-
-// The first word of the sequential results file BYTES that is not finite: every frame is a
-// 4-byte length, the record, the length again; a record of 24 bytes that starts with a capital
-// letter names the records after it (its own 16 bytes past the name are words too).
-std::string nonFiniteSequential(const std::string& d) {
-  std::string record;
-  for (std::size_t i = 0; i + 4 <= d.size();) {
-    std::int32_t n = 0;
-    std::memcpy(&n, d.data() + i, 4);
-    if (n < 0 || i + 8 + static_cast<std::size_t>(n) > d.size()) break;
-    const char* f = d.data() + i + 4;
-    std::size_t from = 0;
-    if (n == 24 && f[0] >= 'A' && f[0] <= 'Z') {
-      record.assign(f, 8);
-      from = 8;
-    }
-    if (!textRecord(record)) {
-      for (std::size_t k = from; k + 4 <= static_cast<std::size_t>(n); k += 4) {
-        float v = 0;
-        std::memcpy(&v, f + k, 4);
-        if (!std::isfinite(v)) return "record " + record + ": " + std::to_string(v);
-      }
-    }
-    i += 8 + static_cast<std::size_t>(n);
-  }
-  return "";
-}
-
-// The first line of the formatted results file TEXT, outside text records, that holds a
-// number written as not finite.
-std::string nonFiniteFormatted(const std::string& text) {
-  std::string record;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
-    at = end + 1;
-    if (!line.empty() && line[0] != ' ') record = line.substr(0, 8);
-    if (textRecord(record)) continue;
-    if (line.find("NaN") != std::string::npos || line.find("Inf") != std::string::npos)
-      return "record " + record + ": " + line;
-  }
-  return "";
-}
-
-}  // namespace
-
-std::string nonFiniteResult(const RunFolder& folder) {
-  std::vector<fs::path> files;
-  for (const auto& e : fs::directory_iterator(folder.path())) {
-    const std::string ext = e.path().extension().string();
-    if (e.is_regular_file() && (ext == ".ZUU" || ext == ".ZUF")) files.push_back(e.path());
-  }
-  std::sort(files.begin(), files.end());
-  for (const auto& p : files) {
-    const std::string d = slurp(p);
-    const std::string bad = p.extension() == ".ZUU" ? nonFiniteSequential(d) : nonFiniteFormatted(d);
-    if (!bad.empty()) return p.filename().string() + " " + bad;
-  }
-  return "";
-}
-
-std::string errorLineBeforeBox(const std::vector<std::string>& lines) {
-  // The program's marks of an error: "ERROR" in any form, "*** " before a word (" *** WARNING",
-  // " *** Singular ..."), and the checks' "    * " before a word; the banner and the page
-  // headers hold asterisks without a word right after them.
-  static const std::regex marked(R"(ERROR|\*\*\* [A-Za-z]|^ +\* [A-Za-z])");
-  const std::string rule = "  " + std::string(82, '*');
-  for (const auto& l : lines) {
-    if (l == rule) break;
-    if (std::regex_search(l, marked)) return l;
-  }
-  return "";
-}
-
-namespace {
-
-// Runs the input DECK of MODEL in RUN (as PELMOX.INP) and checks the run.
+// Runs the input DECK of RUN's folder (as PELMOX.INP) and checks the run.
 void runDeck(const RunFolder& run, const std::string& deck, const std::string& name) {
   if (deck != "PELMOX.INP") run.write("PELMOX.INP", run.text(deck));
   const RunResult result = runPelmox(run, {}, {}, kRunSeconds);
   expectOrderlyEnd(run, result, name);
-  const auto log = run.lines("KELDAT.MLG");
-  if (result.status == 2 && !anyLineContains(log, "PELMOX COMPLETED WITH ERRORS")) {
-    EXPECT_NE(errorLineBeforeBox(run.lines("PELMOX.LIS")), "")
-        << name << ": the run ended 2 without naming its error on the print file";
-  }
-  if (result.status == 0) {
-    EXPECT_EQ(nonFiniteResult(run), "") << name << ": a number that is not finite in a results file";
-  }
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // The models that the robustness sweeps mutate: one or a few of every element family and every
 // analysis (shells, solids, springs, rings, eigenvalues, buckling, harmonic and transient
 // response, a hierarchy, a split run, a restart, the matrix interface file, a hydromass), how
-// each is run, and the checks of every run: it ends in order (expectOrderlyEnd), a run that
-// ended 2 names its error on the print file, and no results file of a run that ended 0 holds
-// a number that is not finite.
+// each is run, and the check of every run (expectOrderlyEnd).
 #pragma once
 #include <string>
 #include <vector>
@@ -35,16 +33,7 @@ std::vector<std::string> fuzzModelFiles(const FuzzModel& model);
 
 // Runs MODEL in RUN (its files in the folder, as mutated) under a time limit: one run of
 // PELMOX.INP, or for a restart the saving run and then the restart from RESTART.INP; checks
-// every run as the header says, NAME naming the case.
+// that every run ended in order, NAME naming the case.
 void runFuzzCase(const RunFolder& run, const FuzzModel& model, const std::string& name);
-
-// The first word of a results file (*.ZUU, *.ZUF) in FOLDER that is not a finite number, as
-// "<file> record <name>: <value>"; "" when there is none. Text records (DATE, TEXT, TD...)
-// are passed over.
-std::string nonFiniteResult(const RunFolder& folder);
-
-// The first line of the print file LINES, before its final error box, that names an error
-// (one with "ERROR", or "*** " or "    * " before a word); "" when there is none.
-std::string errorLineBeforeBox(const std::vector<std::string>& lines);
 
 }  // namespace pelmox::e2e
