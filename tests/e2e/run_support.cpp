@@ -214,6 +214,36 @@ std::string errorLineBeforeBox(const std::vector<std::string>& lines) {
   return "";
 }
 
+namespace {
+
+// Whether LINE of the print file ends with an echo of a card of the input DECK that holds
+// NEEDLE itself (the card's 80 columns as read, control bytes shown as "?", or the title of a
+// HEAD card): the user's own text.
+bool echoesInput(const std::string& line, const std::vector<std::string>& deck, const std::string& needle) {
+  const std::string shown = line.substr(0, line.find_last_not_of(' ') + 1);
+  for (const auto& card : deck) {
+    std::string text = card.substr(0, 80);
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    text.resize(text.find_last_not_of(' ') + 1);
+    if (text.find(needle) == std::string::npos) continue;
+    if (shown.ends_with(text)) return true;
+    if (text.starts_with("HEAD") && text.size() > 5 && shown.ends_with(text.substr(5))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string printedLineWith(const std::vector<std::string>& lines, const std::vector<std::string>& deck,
+                            const std::vector<std::string>& needles) {
+  for (const auto& l : lines) {
+    for (const auto& needle : needles)
+      if (l.find(needle) != std::string::npos && !echoesInput(l, deck, needle)) return l;
+  }
+  return "";
+}
+
 void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const std::string& name) {
   const bool known = result.status == 0 || result.status == 1 || result.status == 2;
   EXPECT_TRUE(known) << name << ": exit status " << result.status << "\n" << result.stdErr;
@@ -221,8 +251,9 @@ void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const st
   const auto lis = folder.lines("PELMOX.LIS");
   const auto log = folder.lines("KELDAT.MLG");
   if (result.status == 0) {
-    EXPECT_FALSE(anyLineContains(lis, "*** ERROR")) << name << ": an error reported as success";
-    EXPECT_FALSE(anyLineContains(lis, "Infinity") || anyLineContains(lis, "NaN"))
+    const auto deck = folder.lines("PELMOX.INP");
+    EXPECT_EQ(printedLineWith(lis, deck, {"*** ERROR"}), "") << name << ": an error reported as success";
+    EXPECT_EQ(printedLineWith(lis, deck, {"Infinity", "NaN"}), "")
         << name << ": a number that is not finite reported as a result";
     EXPECT_TRUE(anyLineContains(log, "PELMOX COMPLETED")) << name;
     EXPECT_EQ(nonFiniteResult(folder), "") << name << ": a number that is not finite in a results file";

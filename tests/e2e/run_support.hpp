@@ -99,6 +99,11 @@ std::string nonFiniteResult(const RunFolder& folder);
 // (one with "ERROR", or "*** " or "    * " before a word); "" when there is none.
 std::string errorLineBeforeBox(const std::vector<std::string>& lines);
 
+// The first of the print file's LINES that holds one of NEEDLES where it does not echo a card
+// of the input DECK holding it (the card as read, the title of a HEAD card); "" when none.
+std::string printedLineWith(const std::vector<std::string>& lines, const std::vector<std::string>& deck,
+                            const std::vector<std::string>& needles);
+
 // Checks that the run NAME in FOLDER ended in order: exit status 0, 1 or 2; status 0 only with
 // "PELMOX COMPLETED" in the run log and neither an error line nor a number printed as
 // Infinity or NaN on the print file, nor a word in a results file that is not finite; status 2
