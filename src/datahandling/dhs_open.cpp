@@ -277,7 +277,7 @@ void CDOP01(Int NCDA, Int NWR, const Int* MCDFU, std::string_view NAME1, std::st
         const Int addr = record[static_cast<std::size_t>(j)];
         // A restart's files were closed with every page they index written: a page past the
         // end of the control-data file is a file cut short (or a damaged index word).
-        if (restart && addr - 1 + NWR > cdWords) {
+        if (restart && addr > cdWords + 1 - NWR) {
           const std::string lines[2] = {
               " *** File " + trimmed(NAME2) + " (control data) is cut short or " + trimmed(NAME1) +
                   " damaged: index record" + dhsInt(r, 6) + " word" + dhsInt(j + 1, 6),

@@ -192,7 +192,8 @@ bool applyDhsp(const std::array<Real, 10>& P, Settings& s) {
   return true;
 }
 
-// Step 2: the head-card scan. False when a command asks for more than the tables hold.
+// Step 2: the head-card scan. False when a command asks for more than the tables hold, or names
+// its folder with control characters.
 bool scanHeadCards(Int NCARDS, std::span<const std::string> CARDS, Settings& s) {
   bool inBlock = false;
   bool refused = false;
@@ -224,6 +225,13 @@ bool scanHeadCards(Int NCARDS, std::span<const std::string> CARDS, Settings& s) 
       std::string text;
       char letter = ' ';
       directoryText(card, text, letter);
+      // A name with control characters names no file a user means; every line that would name
+      // the files made with it would carry them.
+      if (printableText(text) != text) {
+        refuse("          The name " + std::string(trimmedRight(printableText(text))) + " of a " + name +
+               " command holds control characters (shown as ?).");
+        continue;
+      }
       if (name == "DNAM") {
         if (s.NDNAM == kMaxDnam) {
           refuse("          More than 14 DNAM cards: the working files take 14 directories.");
@@ -357,7 +365,7 @@ bool workFoldersExist(const Settings& s) {
     std::error_code ec;
     if (folder.empty() || std::filesystem::is_directory(folder, ec)) continue;
     if (exist) refusalHeading();
-    refusalLine("          The folder " + folder.string() + " of a DNAM command does not exist.");
+    refusalLine("          The folder " + printableText(folder.string()) + " of a DNAM command does not exist.");
     exist = false;
   }
   return exist;

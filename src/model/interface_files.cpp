@@ -96,6 +96,7 @@ class HierarchyWalk {
   void notRead(std::size_t cur, bool exists, Int n);
   bool process(std::size_t cur);  // false: IERR negative, stop
   void repeated(std::size_t cur, std::size_t a);
+  bool withinItself(std::size_t cur) const;
   bool finish();
 };
 
@@ -296,6 +297,14 @@ void HierarchyWalk::repeated(std::size_t cur, std::size_t a) {
   msup_[a].ielt = -std::abs(msup_[a].ielt);
 }
 
+// Whether the type of entry CUR is that of one of the entries above it (its parent, the
+// parent's parent, ...): a superelement that holds itself, whose walk would never end.
+bool HierarchyWalk::withinItself(std::size_t cur) const {
+  for (Int p = msup_[cur].parent; p > 0; p = msup_[static_cast<std::size_t>(p - 1)].parent)
+    if (msup_[static_cast<std::size_t>(p - 1)].styp == msup_[cur].styp) return true;
+  return false;
+}
+
 bool HierarchyWalk::finish() {
   const Int ipmsup = IACD03(kMsupArray, 0);
   if (safe.IERR() < 0) {
@@ -361,6 +370,13 @@ void HierarchyWalk::run() {
         break;
       }
     if (found != cur) {
+      if (withinItself(cur)) {
+        writeMessage("");
+        writeBoth(" *** ERROR *** Superelement type" + intField(msup_[cur].styp, 7) +
+                  " is a subelement of itself: its GELMNT2 records, or those of its subelements, name it.");
+        IERR = -5;
+        return;
+      }
       repeated(cur, found);
       continue;
     }

@@ -173,6 +173,45 @@ TEST(FuzzSmoke, NodeLoadsThatAddUpBeyondTheRealsAreRefused) {
                               " *** ERROR *** Record BNLOAD   field 1 = 1.0000E+308 is outside the single precision of the results files (1.2E-38 to 3.4E+38)"));
 }
 
+TEST(FuzzSmoke, ASuperelementWithinItselfIsRefused) {
+  // A GELMNT2 record that names the superelement's own type, or the type of a superelement
+  // above it, makes a hierarchy without a bottom: the walk down it grew its list until memory
+  // ran out. Refused as the walk meets the type again, naming it.
+  struct Case {
+    const char* what;
+    const char* model;
+    const char* type;  // the type the added GELMNT2 record of T1.FEM names
+    const char* line;
+  } cases[] = {
+      {"its own type", "static_cantilever", "1.00000000E+00",
+       " *** ERROR *** Superelement type      1 is a subelement of itself: its GELMNT2 records, or those of its subelements, name it."},
+      {"the type of its parent", "multi_level/two_level", "3.00000000E+00",
+       " *** ERROR *** Superelement type      3 is a subelement of itself: its GELMNT2 records, or those of its subelements, name it."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RunFolder run;
+    run.copyModel(c.model);
+    std::vector<std::string> lines = pelmox::testing::splitLines(run.text("T1.FEM"));
+    ASSERT_EQ(lines.back().substr(0, 4), "IEND");
+    // Subelement 1 of the named type, untransformed, on node 1.
+    const std::vector<std::string> record = {
+        std::string("GELMNT2   1.00000000E+00  0.00000000E+00 ") + " " + c.type + "  0.00000000E+00",
+        "          1.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00",
+        "          1.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00",
+        "          1.00000000E+00  0.00000000E+00  0.00000000E+00  0.00000000E+00",
+        "          1.00000000E+00  1.00000000E+00  0.00000000E+00  0.00000000E+00"};
+    lines.insert(lines.end() - 1, record.begin(), record.end());
+    run.write("T1.FEM", pelmox::testing::joinLines(lines));
+    const RunResult result = runPelmox(run, {}, {}, 60);
+    expectOrderlyEnd(run, result, c.what);
+    EXPECT_EQ(result.status, 2);
+    const auto lis = run.lines("PELMOX.LIS");
+    EXPECT_TRUE(anyLineContains(lis, c.line));
+    EXPECT_TRUE(anyLineContains(lis, "Check for error messages above."));
+  }
+}
+
 TEST(FuzzSmoke, UnknownCardNamesReachTheMaintenanceFileWithoutControlBytes) {
   // A card whose name holds control bytes is skipped with a warning that shows them as "?".
   RunFolder run;

@@ -1,14 +1,17 @@
 // Robustness smoke test of the analysis input: the built pelmox runs on mutated PELMOX.INP
-// files (fixed seeds, so every machine sees the same inputs). Each run must end in time with
-// exit status 0, 1 or 2; the status must agree with what the run wrote (0: completed, no error
-// message; 2: the final error box), and no raw control byte may reach the print or maintenance
-// file. scripts/fuzz runs the same sweep longer under the sanitizers.
+// files (fixed seeds, so every machine sees the same inputs), alone and as the decks of models
+// of every element family and analysis. Each run must end in time with exit status 0, 1 or 2;
+// the status must agree with what the run wrote (0: completed, no error message, no number that
+// is not finite in a results file; 2: the final error box after a line that names the error),
+// and no raw control byte may reach the print or maintenance file. scripts/fuzz runs the same
+// sweeps longer under the sanitizers.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "common/fuzz_support.hpp"
+#include "e2e/fuzz_models.hpp"
 #include "e2e/run_support.hpp"
 
 namespace pelmox::e2e {
@@ -32,7 +35,9 @@ const std::vector<std::string>& baseInputs() {
 
 const char* const kNames[] = {"HEAD", "CMAS", "ITOP", "RETR", "DHSP", "DUMP", "SAVE", "REST",
                               "DNAM", "SNAM", "IDTY", "COMM", "NONE", "LOAD", "EIGL", "PARA",
-                              "MATR", "RSEL", "Z   ", "    ", "XXXX", "DHS"};
+                              "MATR", "RSEL", "Z   ", "    ", "XXXX", "DHS",  "EIGA", "EIGC",
+                              "SOLM", "FRSP", "FRQL", "TILO", "TOUT", "AXSY", "HYDM", "PPAR",
+                              "MDAP", "DYMA"};
 const char* const kNumbers[] = {"1E400", "-1E400", "NaN", "Inf", "9999999999", "-0", "1.E",
                                 "+-1",   "1D5",    "  .  ", "1E18", "-1E18", "2.0E9", "0"};
 
@@ -120,9 +125,48 @@ void sweep(std::uint64_t seed, int cases) {
   }
 }
 
+// Runs CASES mutated decks of every model of MODELS from SEED and checks every run.
+void sweepModels(const std::vector<FuzzModel>& models, std::uint64_t seed, int cases) {
+  FuzzRandom r(pelmox::testing::fuzzSeed(seed));
+  for (const FuzzModel& model : models) {
+    const std::vector<std::string> decks = fuzzDecks(model);
+    for (int k = 0; k < cases; ++k) {
+      RunFolder run;
+      prepareFuzzModel(run, model);
+      const std::string& deck = decks[r.below(decks.size())];
+      std::string text = run.text(deck), what;
+      const int steps = 1 + static_cast<int>(r.below(2));
+      for (int s = 0; s < steps; ++s) {
+        std::string step;
+        text = mutate(text.empty() ? "Z\n" : text, r, step);
+        what += (s ? ", " : "") + step;
+      }
+      run.write(deck, text);
+      runFuzzCase(run, model, std::string(model.folder) + " " + deck + " seed " + std::to_string(seed) +
+                                  " case " + std::to_string(k) + " (" + what + ")");
+    }
+  }
+}
+
 TEST(FuzzSmoke, MutatedAnalysisInputFirstSeed) { sweep(1301, pelmox::testing::fuzzCases(40)); }
 TEST(FuzzSmoke, MutatedAnalysisInputSecondSeed) { sweep(1302, pelmox::testing::fuzzCases(40)); }
 TEST(FuzzSmoke, MutatedAnalysisInputThirdSeed) { sweep(1303, pelmox::testing::fuzzCases(40)); }
+
+TEST(FuzzSmoke, MutatedDecksOfShells) { sweepModels(kFuzzShells, 1311, pelmox::testing::fuzzCases(2)); }
+TEST(FuzzSmoke, MutatedDecksOfSolids) { sweepModels(kFuzzSolids, 1312, pelmox::testing::fuzzCases(2)); }
+TEST(FuzzSmoke, MutatedDecksOfSpringsAndRings) {
+  sweepModels(kFuzzSpringsAndRings, 1313, pelmox::testing::fuzzCases(2));
+}
+TEST(FuzzSmoke, MutatedDecksOfEigenAndBuckling) {
+  sweepModels(kFuzzEigenAndBuckling, 1314, pelmox::testing::fuzzCases(3));
+}
+TEST(FuzzSmoke, MutatedDecksOfHarmonicAndTransient) {
+  sweepModels(kFuzzHarmonicAndTransient, 1315, pelmox::testing::fuzzCases(3));
+}
+TEST(FuzzSmoke, MutatedDecksOfHierarchies) { sweepModels(kFuzzHierarchies, 1316, pelmox::testing::fuzzCases(2)); }
+TEST(FuzzSmoke, MutatedDecksOfRestartMatrixFileAndHydromass) {
+  sweepModels(kFuzzRestartMatrixFileAndHydromass, 1317, pelmox::testing::fuzzCases(2));
+}
 
 }  // namespace
 }  // namespace pelmox::e2e

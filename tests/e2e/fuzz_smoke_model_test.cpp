@@ -1,13 +1,15 @@
-// Robustness smoke test of the model input: the built pelmox runs the README's cantilever and a
-// small portal frame of beams with mutated T-files (fixed seeds). Each run must end in order as
-// the analysis-input sweep checks it, and a completed run must print no number that is not
-// finite. scripts/fuzz runs the same sweep longer under the sanitizers.
+// Robustness smoke test of the model input: the built pelmox runs the README's cantilever, a
+// small portal frame of beams and models of every element family and analysis with mutated
+// T-files (fixed seeds). Each run must end in order as the analysis-input sweep checks it, and
+// a completed run must print and store no number that is not finite. scripts/fuzz runs the
+// same sweeps longer under the sanitizers.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "common/fuzz_support.hpp"
+#include "e2e/fuzz_models.hpp"
 #include "e2e/run_support.hpp"
 
 namespace pelmox::e2e {
@@ -90,8 +92,49 @@ void sweep(const std::string& model, std::uint64_t seed, int cases) {
   }
 }
 
+// Runs CASES mutated T-files (one file of the model each) of every model of MODELS from SEED
+// and checks every run.
+void sweepModels(const std::vector<FuzzModel>& models, std::uint64_t seed, int cases) {
+  FuzzRandom r(pelmox::testing::fuzzSeed(seed));
+  for (const FuzzModel& model : models) {
+    const std::vector<std::string> files = fuzzModelFiles(model);
+    ASSERT_FALSE(files.empty()) << model.folder;
+    for (int k = 0; k < cases; ++k) {
+      RunFolder run;
+      prepareFuzzModel(run, model);
+      const std::string& file = files[r.below(files.size())];
+      std::string text = run.text(file), what;
+      const int steps = 1 + static_cast<int>(r.below(2));
+      for (int s = 0; s < steps; ++s) {
+        std::string step;
+        text = mutate(text, r, step);
+        what += (s ? ", " : "") + step;
+      }
+      run.write(file, text);
+      runFuzzCase(run, model, std::string(model.folder) + " " + file + " seed " + std::to_string(seed) +
+                                  " case " + std::to_string(k) + " (" + what + ")");
+    }
+  }
+}
+
 TEST(FuzzSmoke, MutatedModelCantilever) { sweep(kModels[0], 1401, pelmox::testing::fuzzCases(4)); }
 TEST(FuzzSmoke, MutatedModelPortalFrame) { sweep(kModels[1], 1402, pelmox::testing::fuzzCases(4)); }
+
+TEST(FuzzSmoke, MutatedModelsOfShells) { sweepModels(kFuzzShells, 1411, pelmox::testing::fuzzCases(2)); }
+TEST(FuzzSmoke, MutatedModelsOfSolids) { sweepModels(kFuzzSolids, 1412, pelmox::testing::fuzzCases(2)); }
+TEST(FuzzSmoke, MutatedModelsOfSpringsAndRings) {
+  sweepModels(kFuzzSpringsAndRings, 1413, pelmox::testing::fuzzCases(2));
+}
+TEST(FuzzSmoke, MutatedModelsOfEigenAndBuckling) {
+  sweepModels(kFuzzEigenAndBuckling, 1414, pelmox::testing::fuzzCases(3));
+}
+TEST(FuzzSmoke, MutatedModelsOfHarmonicAndTransient) {
+  sweepModels(kFuzzHarmonicAndTransient, 1415, pelmox::testing::fuzzCases(3));
+}
+TEST(FuzzSmoke, MutatedModelsOfHierarchies) { sweepModels(kFuzzHierarchies, 1416, pelmox::testing::fuzzCases(2)); }
+TEST(FuzzSmoke, MutatedModelsOfRestartMatrixFileAndHydromass) {
+  sweepModels(kFuzzRestartMatrixFileAndHydromass, 1417, pelmox::testing::fuzzCases(2));
+}
 
 }  // namespace
 }  // namespace pelmox::e2e

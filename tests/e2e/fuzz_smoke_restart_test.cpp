@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -43,6 +45,22 @@ void sweep(std::uint64_t seed, int cases) {
         << "seed " << seed << " case " << k << ": " << file << ", " << what << "\n"
         << result.stdErr;
   }
+}
+
+TEST(FuzzSmoke, RestartFromAnIndexWordOfTheLowestIntegerEndsInOrder) {
+  // Word 4 of the control-data index (C.DHS), the first page address it holds, set to
+  // INT64_MIN: the check of the page against the end of D.DHS subtracted from it (signed
+  // overflow, which the sanitizers stop).
+  const FileBytes& saved = savedCantilever();
+  ASSERT_EQ(saved.count("C.DHS"), 1u);
+  FileBytes files = saved;
+  std::vector<unsigned char>& bytes = files["C.DHS"];
+  ASSERT_GE(bytes.size(), 32u);
+  const std::int64_t lowest = INT64_MIN;
+  std::memcpy(&bytes[24], &lowest, 8);
+  RunFolder run;
+  const RunResult result = restartCantilever(run, files, 60);
+  EXPECT_EQ(restartFault(run, result), "") << result.stdErr;
 }
 
 TEST(FuzzSmoke, RestartFromDamagedWorkingFilesFirstSeed) { sweep(1401, pelmox::testing::fuzzCases(15)); }

@@ -14,6 +14,7 @@
 #include <iterator>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -132,6 +133,117 @@ std::string rawControlLine(const std::vector<std::string>& lines) {
   return "";
 }
 
+namespace {
+
+bool textRecord(const std::string& name) {
+  return name.starts_with("DATE") || name.starts_with("TEXT") || name.starts_with("TD");
+}
+
+// The first word of the sequential results file BYTES that is not finite: every frame is a
+// 4-byte length, the record, the length again; a record of 24 bytes that starts with a capital
+// letter names the records after it (its own 16 bytes past the name are words too).
+std::string nonFiniteSequential(const std::string& d) {
+  std::string record;
+  for (std::size_t i = 0; i + 4 <= d.size();) {
+    std::int32_t n = 0;
+    std::memcpy(&n, d.data() + i, 4);
+    if (n < 0 || i + 8 + static_cast<std::size_t>(n) > d.size()) break;
+    const char* f = d.data() + i + 4;
+    std::size_t from = 0;
+    if (n == 24 && f[0] >= 'A' && f[0] <= 'Z') {
+      record.assign(f, 8);
+      from = 8;
+    }
+    if (!textRecord(record)) {
+      for (std::size_t k = from; k + 4 <= static_cast<std::size_t>(n); k += 4) {
+        float v = 0;
+        std::memcpy(&v, f + k, 4);
+        if (!std::isfinite(v)) return "record " + record + ": " + std::to_string(v);
+      }
+    }
+    i += 8 + static_cast<std::size_t>(n);
+  }
+  return "";
+}
+
+// The first line of the formatted results file TEXT, outside text records, that holds a
+// number written as not finite.
+std::string nonFiniteFormatted(const std::string& text) {
+  std::string record;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line[0] != ' ') record = line.substr(0, 8);
+    if (textRecord(record)) continue;
+    if (line.find("NaN") != std::string::npos || line.find("Inf") != std::string::npos)
+      return "record " + record + ": " + line;
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string nonFiniteResult(const RunFolder& folder) {
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(folder.path())) {
+    const std::string ext = e.path().extension().string();
+    if (e.is_regular_file() && (ext == ".ZUU" || ext == ".ZUF")) files.push_back(e.path());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& p : files) {
+    const std::string d = slurp(p);
+    const std::string bad = p.extension() == ".ZUU" ? nonFiniteSequential(d) : nonFiniteFormatted(d);
+    if (!bad.empty()) return p.filename().string() + " " + bad;
+  }
+  return "";
+}
+
+std::string errorLineBeforeBox(const std::vector<std::string>& lines) {
+  // The program's marks of an error: "ERROR" in any form, "*** " before a word (" *** WARNING",
+  // " *** Singular ..."), and the checks' "    * " before a word; the banner and the page
+  // headers hold asterisks without a word right after them.
+  static const std::regex marked(R"(ERROR|\*\*\* [A-Za-z]|^ +\* [A-Za-z])");
+  const std::string rule = "  " + std::string(82, '*');
+  for (const auto& l : lines) {
+    if (l == rule) break;
+    if (std::regex_search(l, marked)) return l;
+  }
+  return "";
+}
+
+namespace {
+
+// Whether LINE of the print file ends with an echo of a card of the input DECK that holds
+// NEEDLE itself (the card's 80 columns as read, control bytes shown as "?", or the title of a
+// HEAD card): the user's own text.
+bool echoesInput(const std::string& line, const std::vector<std::string>& deck, const std::string& needle) {
+  const std::string shown = line.substr(0, line.find_last_not_of(' ') + 1);
+  for (const auto& card : deck) {
+    std::string text = card.substr(0, 80);
+    for (char& c : text)
+      if (static_cast<unsigned char>(c) < 32 || c == 127) c = '?';
+    text.resize(text.find_last_not_of(' ') + 1);
+    if (text.find(needle) == std::string::npos) continue;
+    if (shown.ends_with(text)) return true;
+    if (text.starts_with("HEAD") && text.size() > 5 && shown.ends_with(text.substr(5))) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string printedLineWith(const std::vector<std::string>& lines, const std::vector<std::string>& deck,
+                            const std::vector<std::string>& needles) {
+  for (const auto& l : lines) {
+    for (const auto& needle : needles)
+      if (l.find(needle) != std::string::npos && !echoesInput(l, deck, needle)) return l;
+  }
+  return "";
+}
+
 void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const std::string& name) {
   const bool known = result.status == 0 || result.status == 1 || result.status == 2;
   EXPECT_TRUE(known) << name << ": exit status " << result.status << "\n" << result.stdErr;
@@ -139,10 +251,12 @@ void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const st
   const auto lis = folder.lines("PELMOX.LIS");
   const auto log = folder.lines("KELDAT.MLG");
   if (result.status == 0) {
-    EXPECT_FALSE(anyLineContains(lis, "*** ERROR")) << name << ": an error reported as success";
-    EXPECT_FALSE(anyLineContains(lis, "Infinity") || anyLineContains(lis, "NaN"))
+    const auto deck = folder.lines("PELMOX.INP");
+    EXPECT_EQ(printedLineWith(lis, deck, {"*** ERROR"}), "") << name << ": an error reported as success";
+    EXPECT_EQ(printedLineWith(lis, deck, {"Infinity", "NaN"}), "")
         << name << ": a number that is not finite reported as a result";
     EXPECT_TRUE(anyLineContains(log, "PELMOX COMPLETED")) << name;
+    EXPECT_EQ(nonFiniteResult(folder), "") << name << ": a number that is not finite in a results file";
   } else if (result.status == 2) {
     // Either the run stopped at its error (the final box), or it went on after an error and
     // lists at its end what it went on without.
@@ -151,6 +265,7 @@ void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const st
     } else {
       EXPECT_TRUE(anyLineContains(lis, "Check for error messages above.")) << name;
       EXPECT_FALSE(anyLineContains(log, "PELMOX COMPLETED")) << name;
+      EXPECT_NE(errorLineBeforeBox(lis), "") << name << ": the run ended 2 without naming its error on the print file";
     }
   }
   EXPECT_EQ(rawControlLine(lis), "") << name << " on PELMOX.LIS";

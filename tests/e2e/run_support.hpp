@@ -90,10 +90,26 @@ bool anyLineContains(const std::vector<std::string>& lines, const std::string& n
 // (a line of one form feed); "" when none.
 std::string rawControlLine(const std::vector<std::string>& lines);
 
+// The first word of a results file (*.ZUU, *.ZUF) in FOLDER that is not a finite number, as
+// "<file> record <name>: <value>"; "" when there is none. Text records (DATE, TEXT, TD...)
+// are passed over.
+std::string nonFiniteResult(const RunFolder& folder);
+
+// The first line of the print file LINES, before its final error box, that names an error
+// (one with "ERROR", or "*** " or "    * " before a word); "" when there is none.
+std::string errorLineBeforeBox(const std::vector<std::string>& lines);
+
+// The first of the print file's LINES that holds one of NEEDLES where it does not echo a card
+// of the input DECK holding it (the card as read, the title of a HEAD card); "" when none.
+std::string printedLineWith(const std::vector<std::string>& lines, const std::vector<std::string>& deck,
+                            const std::vector<std::string>& needles);
+
 // Checks that the run NAME in FOLDER ended in order: exit status 0, 1 or 2; status 0 only with
 // "PELMOX COMPLETED" in the run log and neither an error line nor a number printed as
-// Infinity or NaN on the print file; status 2 only with the final error box and without
-// "PELMOX COMPLETED"; no raw control byte on the print or maintenance file.
+// Infinity or NaN on the print file, nor a word in a results file that is not finite; status 2
+// only with the list of what the run went on without, or with the final error box after a line
+// that names the error and without "PELMOX COMPLETED"; no raw control byte on the print or
+// maintenance file.
 void expectOrderlyEnd(const RunFolder& folder, const RunResult& result, const std::string& name);
 
 // The process ids of the running (not zombie) children of PARENT.

@@ -71,6 +71,14 @@ TEST(StartUp, RefusalsNameTheirReasonOnThePrintFile) {
         "          NWR =          2000000000 words in its buffer area of   1000000 words."}},
       {"a DNAM folder that does not exist", "DNAM nosuch/\n",
        {"          The folder nosuch of a DNAM command does not exist."}},
+      // Names with control bytes name no file: refused, the bytes shown as "?", never written
+      // raw into the files.
+      {"a DNAM name with control bytes", "DNAM no\x01such\x7F/\n",
+       {"          The name no?such?/ of a DNAM command holds control characters (shown as ?)."}},
+      {"a DNAM prefix of a control byte", "DNAM \x06\n",
+       {"          The name ? of a DNAM command holds control characters (shown as ?)."}},
+      {"an SNAM name with control bytes", "SNAM ./\x1b[0m\n",
+       {"          The name ./?[0m of a SNAM command holds control characters (shown as ?)."}},
       {"SAVE with REST", "SAVE    1\nREST    1\n",
        {"          Illegal combination of SAVE and RESTART options.", "          SAVE=    1",
         "          REST=    1"}},
@@ -91,6 +99,8 @@ TEST(StartUp, RefusalsNameTheirReasonOnThePrintFile) {
     const auto lis = run.lines("PELMOX.LIS");
     EXPECT_LT(find(lis, " *** ERROR RETURN FROM INIT81"), find(lis, "Check for error messages above."))
         << c.what << ": the reason stands above the final box";
+    EXPECT_EQ(rawControlLine(lis), "") << c.what;
+    EXPECT_EQ(rawControlLine(run.lines("FOR007")), "") << c.what;
   }
 }
 
