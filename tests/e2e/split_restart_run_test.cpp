@@ -520,9 +520,13 @@ TEST(SplitKillAndRestart, RestartRightAfterTheFirstProcessIsKilledGivesThePlainR
     }
     const std::vector<int> started = childrenOf(pid);
     kill(pid, SIGKILL);
+    waitPelmox(run, pid);
+    // The run log is the restart's own: a kill at the last point can land after the killed run
+    // wrote its completion there.
+    std::error_code ignored;
+    std::filesystem::rename(run.path() / "KELDAT.MLG", run.path() / "KELDAT.MLG.killed", ignored);
     splitModel(run, true, 2);
     const RunResult r = runPelmox(run, {}, {}, 60);
-    waitPelmox(run, pid);
     for (int w : started) {
       for (int k = 0; k < 1000 && running(w); ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       EXPECT_FALSE(running(w)) << name << ": the process the killed one started has ended";
