@@ -133,6 +133,21 @@ TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
          ASSERT_TRUE(tip.has_value());
          expectClose((*tip)[2], -7850 * 0.01 * 10 * 16 / (8 * 2.1e11 * 8.3333333e-6), 1e-5, "tip DZ");
        }},
+      {"nodal-acceleration",
+       [](const Outcome& o) {
+         // 10 m/s^2 in +Z at every node: the same uniform q = -rho A a = -785 N/m, q L^4 / 8EI.
+         const auto tip = displacementRow(o.lis, 3, 3);
+         ASSERT_TRUE(tip.has_value());
+         expectClose((*tip)[2], -7850 * 0.01 * 10 * 16 / (8 * 2.1e11 * 8.3333333e-6), 1e-5, "tip DZ");
+       }},
+      {"pipe-section",
+       [](const Outcome& o) {
+         // A tube D 0.2, d 0.18: I = pi (D^4 - d^4) / 64, tip deflection PL^3/3EI, P 1000, L 2.
+         const double I = kPi * (std::pow(0.2, 4) - std::pow(0.18, 4)) / 64;
+         const auto tip = displacementRow(o.lis, 2, 1);
+         ASSERT_TRUE(tip.has_value());
+         expectClose((*tip)[2], 1000 * 8 / (3 * 2.1e11 * I), 1e-5, "tip DZ");
+       }},
       {"ground-spring",
        [](const Outcome& o) {
          // K u = F with K = [[100, 50, 0], [50, 200, 0], [0, 0, 400]], F = (1, 0, 2): Cramer's
