@@ -6,6 +6,7 @@
 // its example.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -87,6 +88,14 @@ void expectClose(double value, double truth, double relative, const std::string&
   EXPECT_NEAR(value / truth, 1.0, relative) << what << ": " << value << " against " << truth;
 }
 
+// The translations DX, DY, DZ of NODE in load case LC agree with TRUTH.
+void expectTranslations(const Outcome& o, int node, int lc, const std::array<double, 3>& truth) {
+  const auto u = displacementRow(o.lis, node, lc);
+  ASSERT_TRUE(u.has_value()) << "node " << node << " load case " << lc;
+  const char* names[3] = {"DX", "DY", "DZ"};
+  for (std::size_t k = 0; k < 3; ++k) expectClose((*u)[k], truth[k], 1e-5, names[k]);
+}
+
 TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
   const auto examples = manualExamples(guidePage("input.md"));
   ASSERT_FALSE(examples.empty()) << guidePage("input.md");
@@ -133,15 +142,33 @@ TEST(DocExamples, EveryDeckOfTheInputManualRunsToItsClosedForm) {
          ASSERT_TRUE(tip.has_value());
          expectClose((*tip)[2], -7850 * 0.01 * 10 * 16 / (8 * 2.1e11 * 8.3333333e-6), 1e-5, "tip DZ");
        }},
+      {"nodal-acceleration",
+       [](const Outcome& o) {
+         // 10 m/s^2 in +Z at every node: the same uniform q = -rho A a = -785 N/m, q L^4 / 8EI.
+         const auto tip = displacementRow(o.lis, 3, 3);
+         ASSERT_TRUE(tip.has_value());
+         expectClose((*tip)[2], -7850 * 0.01 * 10 * 16 / (8 * 2.1e11 * 8.3333333e-6), 1e-5, "tip DZ");
+       }},
+      {"anisotropic-cube",
+       [](const Outcome& o) {
+         // sigma_x = 1 on a free cube: D eps = (1, 0, 0) with the normal block
+         // [[4, 1, 0.8], [1, 3, 1.5], [0.8, 1.5, 5]]; Cramer's rule, det 46.48, cofactors of
+         // row 1: 12.75, -3.8, -0.9. The unit cube's far corner moves by the strains.
+         expectTranslations(o, 7, 1, {12.75 / 46.48, -3.8 / 46.48, -0.9 / 46.48});
+       }},
+      {"pipe-section",
+       [](const Outcome& o) {
+         // A tube D 0.2, d 0.18: I = pi (D^4 - d^4) / 64, tip deflection PL^3/3EI, P 1000, L 2.
+         const double I = kPi * (std::pow(0.2, 4) - std::pow(0.18, 4)) / 64;
+         const auto tip = displacementRow(o.lis, 2, 1);
+         ASSERT_TRUE(tip.has_value());
+         expectClose((*tip)[2], 1000 * 8 / (3 * 2.1e11 * I), 1e-5, "tip DZ");
+       }},
       {"ground-spring",
        [](const Outcome& o) {
          // K u = F with K = [[100, 50, 0], [50, 200, 0], [0, 0, 400]], F = (1, 0, 2): Cramer's
          // rule on the 2 x 2 block (determinant 17500) and 2 / 400 in Z.
-         const auto u = displacementRow(o.lis, 1, 1);
-         ASSERT_TRUE(u.has_value());
-         expectClose((*u)[0], 200.0 / 17500, 1e-5, "DX");
-         expectClose((*u)[1], -50.0 / 17500, 1e-5, "DY");
-         expectClose((*u)[2], 2.0 / 400, 1e-5, "DZ");
+         expectTranslations(o, 1, 1, {200.0 / 17500, -50.0 / 17500, 2.0 / 400});
        }},
       {"load-file",
        [](const Outcome& o) {
