@@ -352,6 +352,7 @@ class Reader {
   Int cardCounter_ = 0;
   Source current_;
   bool levelKnown_ = false;
+  bool temperaturesNoted_ = false;  // the BNTEMP records of this file have been reported
 
   bool fail(Int code) {
     IERR = code;
@@ -377,6 +378,7 @@ class Reader {
   // Warns of the unknown record name NAME on IW and the print file, with its line and file, and
   // records it among what the run went on without.
   void unknownRecord(std::string_view name);
+  void unusedTemperatures();
   // Refuses CARD of record RECORD (the open one for a continuation card) when one of its
   // numbers is one that the single-precision results files cannot hold (beyond 3.4E+38 in
   // magnitude, or below 1.2E-38 and not 0):
@@ -494,6 +496,23 @@ void Reader::unknownRecord(std::string_view name) {
   WRLINE("     " + where + ": the record and its continuation cards are skipped.");
   noteRunWentOnWithout("the record " + std::string(trimmedRight(printableText(name))) + " " + where +
                        " (a record name the program does not know)");
+  runLog.errorWentOn = true;
+}
+
+void Reader::unusedTemperatures() {
+  // Nodal temperatures are stored with the model and copied to its results, but no load is formed
+  // from them: a model that gives them expects a thermal load, so the run cannot end as completed.
+  if (temperaturesNoted_) return;
+  temperaturesNoted_ = true;
+  std::string file = inquireUnit(int(current_.unit)).file;
+  if (file.empty()) file = current_.loadFile ? "the load file" : "the T-file";
+  const std::string where = "from line" + intField(cardCounter_, 8) + " of " + file;
+  const std::string line = " *** WARNING *** BNTEMP RECORDS: NO LOAD IS FORMED FROM NODAL TEMPERATURES";
+  writeMessage(line);
+  CHGLIN(2);
+  WRLINE(std::string_view(line));
+  WRLINE("     The BNTEMP records " + where + " are kept with the model only; give a thermal load by BEISTE.");
+  noteRunWentOnWithout("the nodal temperatures of the BNTEMP records " + where + " (no load is formed from them)");
   runLog.errorWentOn = true;
 }
 
@@ -714,6 +733,7 @@ bool Reader::firstPass(const Source& tfile, const Source& lfile, bool haveT, boo
       previousName = card.name;
       previousType = dataGroupType(card.name);
       if (previousType == 0) unknownRecord(card.name);
+      if (previousType == grp::BNTEMP) unusedTemperatures();
     }
     const Int g = previousType;
     if (g <= 0) continue;

@@ -26,7 +26,7 @@ inline constexpr Int kWorkAreaWords = 1000000;  // first size of the interface-f
 namespace grp {
 inline constexpr Int IDENT = 1, DATE = 3, TEXT = 4, GNODE = 5, GCOORD = 6, GELMNT1 = 7,
                      GELREF1 = 8, BNBCD = 36, BLDEP = 37, BNDISPL = 41, BNLOAD = 42,
-                     BELOAD1 = 47, BNMASS = 48, GELMNT2 = 49, BNWALO = 72, BEWALO1 = 73,
+                     BELOAD1 = 47, BNMASS = 48, GELMNT2 = 49, BNTEMP = 65, BNWALO = 72, BEWALO1 = 73,
                      BRIGAC = 113, TDSCONC = 131;
 }  // namespace grp
 

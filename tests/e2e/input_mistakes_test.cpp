@@ -51,6 +51,17 @@ TEST(InputMistakes, EachEndsWithItsPlaceAndReason) {
         " *** THE RUN WENT ON AFTER ERRORS WITHOUT:",
         "the record BNLOD on line      29 of T1.FEM (a record name the program does not know)"},
        "PELMOX COMPLETED WITH ERRORS"},
+      {"nodal temperatures: no load is formed from them, so the run does not end as completed",
+       [](const RunFolder& r) {
+         edit(r, "T1.FEM", "BNLOAD    2.0",
+              "BNTEMP    1.00000000E+00  3.00000000E+00  1.00000000E+02  0.00000000E+00\nBNLOAD    2.0");
+       },
+       2,
+       {" *** WARNING *** BNTEMP RECORDS: NO LOAD IS FORMED FROM NODAL TEMPERATURES",
+        "The BNTEMP records from line      29 of T1.FEM are kept with the model only; give a thermal load by BEISTE.",
+        " *** THE RUN WENT ON AFTER ERRORS WITHOUT:",
+        "the nodal temperatures of the BNTEMP records from line      29 of T1.FEM (no load is formed from them)"},
+       "PELMOX COMPLETED WITH ERRORS"},
       {"a command card with commas",
        [](const RunFolder& r) { edit(r, "PELMOX.INP", "RETR    3    3", "RETR    3,   3"); },
        2,
