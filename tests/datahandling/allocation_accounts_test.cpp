@@ -1150,6 +1150,21 @@ TEST(FreeAreaIndexInPlace, AnswersAsAScanOfThePairsAfterEveryChange) {
         highest = j;
     ASSERT_EQ(index.highest(), highest) << "step " << step;
     ASSERT_EQ(index.overlaps(base, base + 1000), s[i] >= 1) << "step " << step;
+    // The areas a release joins: ends met at S0 and starts at E0, taken from the pairs (where
+    // they touch one) or anywhere, each after a slot in chain order.
+    for (int q = 0; q < 4; ++q) {
+      const auto a = static_cast<std::size_t>(next(kSlots)), b = static_cast<std::size_t>(next(kSlots));
+      const Int s0 = q % 2 == 0 ? e[a] : 1000 + next(kSlots * 1000);
+      const Int e0 = q < 2 ? s[b] : 1000 + next(kSlots * 1000);
+      const Int after = next(kSlots + 1) - 1;
+      Int touching = kNoSlot;
+      for (Int j = after + 1; j < kSlots && touching == kNoSlot; ++j) {
+        const auto u = static_cast<std::size_t>(j);
+        if (s[u] >= 1 && (e[u] == s0 || s[u] == e0)) touching = j;
+      }
+      ASSERT_EQ(index.nextTouching(s0, e0, after), touching)
+          << "step " << step << ", S0 " << s0 << ", E0 " << e0 << ", after " << after;
+    }
   }
   // Two pairs with one start: the index can no longer answer as the walk does.
   index.setPair(3, 4000, 4100);
