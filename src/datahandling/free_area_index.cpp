@@ -1,11 +1,12 @@
 // Free-area index of the allocation accounts: the chain of one file in memory with its orderings
-// (free areas by start and by end, the largest area under each node of a tree over the slots in
+// (free areas by start, the largest area under each node of a tree over the slots in
 // chain order, the empty pairs and the blocks with room), and the register of the array-10 words
 // the indexes hold, which every write of array 10 consults.
 #include "datahandling/free_area_index.hpp"
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 #include <utility>
 
 namespace pelmox {
@@ -45,16 +46,19 @@ bool FreeAreaIndex::finish() {
   return true;
 }
 
-void FreeAreaIndex::enter(Int slot) {
-  if (!inUse(slot)) return;
+std::map<Int, Int>::iterator FreeAreaIndex::enter(Int slot) {
+  auto at = byStart_.end();
+  if (!inUse(slot)) return at;
   const Int s = start(slot);
   if (s < 1) {
     empties_.insert(slot);
   } else {
-    broken_ |= !byStart_.emplace(s, slot).second;
-    broken_ |= !byEnd_.emplace(end(slot), slot).second;
+    bool fresh = false;
+    std::tie(at, fresh) = byStart_.emplace(s, slot);
+    broken_ |= !fresh;
   }
   setLength(slot, s < 1 ? -1 : end(slot) - s);
+  return at;
 }
 
 void FreeAreaIndex::leave(Int slot) {
@@ -64,7 +68,6 @@ void FreeAreaIndex::leave(Int slot) {
     empties_.erase(slot);
   } else {
     if (auto it = byStart_.find(s); it != byStart_.end() && it->second == slot) byStart_.erase(it);
-    if (auto it = byEnd_.find(end(slot)); it != byEnd_.end() && it->second == slot) byEnd_.erase(it);
   }
   setLength(slot, -1);
 }
@@ -76,13 +79,19 @@ bool FreeAreaIndex::overlaps(Int s, Int e) const {
 }
 
 Int FreeAreaIndex::nextTouching(Int s0, Int e0, Int after) const {
+  // The free areas of a usable index are not empty and never overlap: the one that ends at S0
+  // is the one of highest start below S0, and the one that starts at E0 follows it in order of
+  // starts where E0 is not below S0 and no area starts within S0..E0-1.
   Int best = kNoSlot;
-  auto consider = [&](const std::map<Int, Int>& m, Int key) {
-    auto it = m.find(key);
-    if (it != m.end() && it->second > after && (best == kNoSlot || it->second < best)) best = it->second;
+  auto consider = [&](Int slot) {
+    if (slot > after && (best == kNoSlot || slot < best)) best = slot;
   };
-  consider(byEnd_, s0);
-  consider(byStart_, e0);
+  auto it = byStart_.lower_bound(s0);
+  if (it != byStart_.begin()) {
+    if (const Int below = std::prev(it)->second; end(below) == s0) consider(below);
+  }
+  if (e0 < s0 || (it != byStart_.end() && it->first < e0)) it = byStart_.find(e0);
+  if (it != byStart_.end() && it->first == e0) consider(it->second);
   return best;
 }
 
@@ -111,35 +120,48 @@ Int FreeAreaIndex::findFit(Int node, Int lo, Int hi, Int from, Int R) const {
 }
 
 void FreeAreaIndex::setPair(Int slot, Int s, Int e) {
-  const Int s0 = start(slot), e0 = end(slot);
+  const Int s0 = start(slot);
   if (inUse(slot) && s0 >= 1 && s >= 1) {
-    // A free area that stays one (most often it shrinks at one end): only the orderings whose
-    // key changes are redone, and the tree takes the new length in one walk. Each key ends as
-    // leave and enter would leave it: ours, or a duplicate of another slot's key marked broken.
-    auto rekey = [&](std::map<Int, Int>& m, Int from, Int to) {
-      if (from != to) {
-        if (auto it = m.find(from); it != m.end() && it->second == slot) m.erase(it);
-        broken_ |= !m.emplace(to, slot).second;
-      } else if (auto it = m.find(to); it == m.end()) {
-        m.emplace(to, slot);
+    // A free area that stays one (most often it shrinks at one end): the ordering by start is
+    // redone only when the start moves, and the tree takes the new length in one walk. The key
+    // ends as leave and enter would leave it: ours, or a duplicate of another slot's key marked
+    // broken.
+    auto at = byStart_.end();
+    if (s0 != s) {
+      if (auto it = byStart_.find(s0); it != byStart_.end() && it->second == slot) {
+        // The area keeps its place among the others unless it now overlaps one (marked below):
+        // its node goes back next to where it was.
+        const auto hint = std::next(it);
+        auto node = byStart_.extract(it);
+        node.key() = s;
+        at = byStart_.insert(hint, std::move(node));
+        broken_ |= !node.empty();
       } else {
-        broken_ |= it->second != slot;
+        bool fresh = false;
+        std::tie(at, fresh) = byStart_.emplace(s, slot);
+        broken_ |= !fresh;
       }
-    };
+    } else if (at = byStart_.find(s); at == byStart_.end()) {
+      at = byStart_.emplace(s, slot).first;
+    } else {
+      broken_ |= at->second != slot;
+    }
     word(slot, 0) = s;
     word(slot, 1) = e;
-    rekey(byStart_, s0, s);
-    rekey(byEnd_, e0, e);
     setLength(slot, e - s);
+    if (!broken_) checkNeighbours(at, s, e);
   } else {
     leave(slot);
     word(slot, 0) = s;
     word(slot, 1) = e;
-    enter(slot);
+    auto at = enter(slot);
+    if (at == byStart_.end() && s >= 1) at = byStart_.find(s);  // a pair not in use
+    if (at != byStart_.end() && !broken_) checkNeighbours(at, s, e);
   }
-  if (s < 1 || broken_) return;
+}
+
+void FreeAreaIndex::checkNeighbours(std::map<Int, Int>::iterator it, Int s, Int e) {
   // A free area that is empty or overlaps its neighbours leaves the index unable to answer.
-  auto it = byStart_.find(s);
   if (e <= s || (it != byStart_.begin() && end(std::prev(it)->second) > s) ||
       (std::next(it) != byStart_.end() && std::next(it)->first < e))
     broken_ = true;

@@ -93,9 +93,13 @@ class FreeAreaIndex {
     return blocks_[static_cast<std::size_t>(slot / pairs_)].words[static_cast<std::size_t>(2 * (slot % pairs_) + i)];
   }
   bool inUse(Int slot) const { return slot % pairs_ < count(blockOf(slot)); }
-  // Enters slot SLOT's present state into the orderings, or takes it out.
-  void enter(Int slot);
+  // Enters slot SLOT's present state into the orderings (its place by start, or end()), or
+  // takes it out.
+  std::map<Int, Int>::iterator enter(Int slot);
   void leave(Int slot);
+  // Marks the index broken where the area START, END at IT (by start) is empty or overlaps a
+  // neighbour.
+  void checkNeighbours(std::map<Int, Int>::iterator it, Int start, Int end);
   // Room for every slot of the blocks in the tree of largest areas.
   void growTree();
   // The tree's leaf of SLOT becomes LENGTH (-1: no free area), and the nodes above it follow.
@@ -105,7 +109,10 @@ class FreeAreaIndex {
   Int file_, first_, firstWord_, pairs_;
   bool valid_ = true, broken_ = false;
   std::vector<Block> blocks_;
-  std::map<Int, Int> byStart_, byEnd_;  // free areas in use by address: start (end) -> slot
+  // The free areas in use by start -> slot. Ends need no ordering of their own: the areas of a
+  // usable index never overlap, so the one that ends at an address is the one of highest start
+  // below it.
+  std::map<Int, Int> byStart_;
   std::map<Int, Int> blockByAt_;        // block word -> block position
   std::set<Int> empties_;               // slots of the empty pairs in use
   std::set<Int> roomy_;                 // positions of the blocks with room

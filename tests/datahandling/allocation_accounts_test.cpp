@@ -944,6 +944,51 @@ class FreeAreaIndexAgainstWalk : public AllocationAccounts {
   }
 };
 
+// Thousands of takes and releases of random sizes on one file, the releases in random order:
+// hundreds of free areas over many blocks, touching areas joined from either side, pairs
+// emptied and refilled, blocks appended. The walk of the chain in chain order is the reference:
+// every address and flag, and array 10 every few hundred steps and at the end, must agree.
+TEST_F(FreeAreaIndexAgainstWalk, LongRandomHistoryOfTakesAndReleases) {
+  auto history = [&](bool indexed) {
+    return fresh(indexed, [&](History& h) {
+      std::uint32_t seed = 99;
+      auto next = [&](std::uint32_t n) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % n;
+      };
+      std::vector<std::pair<Int, Int>> used;
+      for (int step = 0; step < 4000; ++step) {
+        // Mostly takes while few areas are in use, mostly releases while many are.
+        const bool giving = !used.empty() && next(600) < 200 + std::min<std::uint32_t>(used.size(), 350);
+        if (giving) {
+          const std::size_t k = next(std::uint32_t(used.size()));
+          give(h, 1, used[k].first, used[k].second - used[k].first);
+          used.erase(used.begin() + std::ptrdiff_t(k));
+        } else {
+          const Int nw = next(4) == 0 ? 1 + Int(next(200)) : 1 + Int(next(12));
+          take(h, 1, nw);
+          const Int a = h.values[h.values.size() - 3];
+          if (safe.IERR() >= 0 && a > 0) used.emplace_back(a, a + nw);
+        }
+        if (step % 500 == 499) h.snapshots.push_back(array10());
+      }
+      while (!used.empty()) {
+        const std::size_t k = next(std::uint32_t(used.size()));
+        give(h, 1, used[k].first, used[k].second - used[k].first);
+        used.erase(used.begin() + std::ptrdiff_t(k));
+      }
+      h.values.push_back(account(1, kAccIPL1));
+    });
+  };
+  const History walk = history(false);
+  ASSERT_FALSE(HasFatalFailure());
+  const History indexed = history(true);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_GT(indexed.builds[2], 0) << "the index served";
+  expectAlike("a long random history", walk, indexed);
+  EXPECT_EQ(walk.values.back(), 65) << "everything given back: the file's end is where takes began";
+}
+
 // Chains written straight into array 10 (file 1: 1000 words taken from 65 on, its first block
 // holding the pairs as listed, in that order), then a few steps. Where the walk's choice
 // depends on the chain's order and not on the addresses, the index must choose alike.
@@ -1150,6 +1195,21 @@ TEST(FreeAreaIndexInPlace, AnswersAsAScanOfThePairsAfterEveryChange) {
         highest = j;
     ASSERT_EQ(index.highest(), highest) << "step " << step;
     ASSERT_EQ(index.overlaps(base, base + 1000), s[i] >= 1) << "step " << step;
+    // The areas a release joins: ends met at S0 and starts at E0, taken from the pairs (where
+    // they touch one) or anywhere, each after a slot in chain order.
+    for (int q = 0; q < 4; ++q) {
+      const auto a = static_cast<std::size_t>(next(kSlots)), b = static_cast<std::size_t>(next(kSlots));
+      const Int s0 = q % 2 == 0 ? e[a] : 1000 + next(kSlots * 1000);
+      const Int e0 = q < 2 ? s[b] : 1000 + next(kSlots * 1000);
+      const Int after = next(kSlots + 1) - 1;
+      Int touching = kNoSlot;
+      for (Int j = after + 1; j < kSlots && touching == kNoSlot; ++j) {
+        const auto u = static_cast<std::size_t>(j);
+        if (s[u] >= 1 && (e[u] == s0 || s[u] == e0)) touching = j;
+      }
+      ASSERT_EQ(index.nextTouching(s0, e0, after), touching)
+          << "step " << step << ", S0 " << s0 << ", E0 " << e0 << ", after " << after;
+    }
   }
   // Two pairs with one start: the index can no longer answer as the walk does.
   index.setPair(3, 4000, 4100);
