@@ -1365,12 +1365,17 @@ CioFile* directUnitFile(Int INDU) {
 
 }  // namespace
 
-Int unitFileWords(Int INDU) {
+Int unitFileBytes(Int INDU) {
   CioFile* f = directUnitFile(INDU);
   if (f == nullptr) return -1;
   const Int u = INDU < 0 ? -INDU : INDU;
   if (writeBehind().settle(unitWord(u, kUnitHandle), true) != 0) return -1;
-  return f->file.sizeWords();
+  return f->file.sizeBytes();
+}
+
+Int unitFileWords(Int INDU) {
+  const Int bytes = unitFileBytes(INDU);
+  return bytes < 0 ? -1 : bytes / static_cast<Int>(sizeof(Int));
 }
 
 std::string unitFileName(Int INDU) {

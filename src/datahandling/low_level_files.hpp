@@ -306,6 +306,8 @@ bool unitDeletedOnClose(Int INDU);
 // The length in words that direct unit |INDU|'s file holds now (the writes in flight
 // settled first); -1 for a unit that is not an open direct unit.
 Int unitFileWords(Int INDU);
+// The same length in bytes (a file holding a part of a word shows it); -1 as there.
+Int unitFileBytes(Int INDU);
 // The name of the file of direct unit |INDU| ("" for a unit that is not an open direct unit).
 std::string unitFileName(Int INDU);
 // Marks the length that the labels of direct unit |INDU|'s file record as one this run stands

@@ -178,6 +178,24 @@ void cutShort(Int IFILE, const std::string& NAME, Int HELD, Int LENGTH, std::str
   WRLINE(std::string_view(line));
 }
 
+// Reports working file NAME (matrix-data file IFILE) as damaged: it holds BYTES bytes, neither
+// the LENGTH words its label records give nor whole blocks of BLOCK words up to them. Error
+// -205 as for a damaged label.
+void notAsClosed(Int IFILE, const std::string& NAME, Int BYTES, Int LENGTH, Int BLOCK,
+                 std::string& CSTAT) {
+  CSTAT = "ERROR";
+  errorReturn(-205);
+  const std::string lines[2] = {
+      " *** File " + trimmed(NAME) + " (MD-FILE" + dhsInt(IFILE, 4) + ") is damaged: it holds" +
+          dhsInt(BYTES, 20) + " bytes,",
+      "     neither the" + dhsInt(LENGTH, 20) + " words its label records give nor blocks of" +
+          dhsInt(BLOCK, 8) + " words up to them."};
+  for (const std::string& line : lines) {
+    dhsPrint(line);
+    WRLINE(std::string_view(line));
+  }
+}
+
 // Whether the account that a restart took back for file L (name NAME) from its ALLOCATE
 // record at word AT hands out no space past the LENGTH words the file holds (as the close
 // wrote them); a damaged one would send the next allocation far beyond the file's end,
@@ -489,11 +507,24 @@ bool openMatrixFile(Int IFILE, Int& NWS, Int IU, std::string& NAME, std::string&
     }
     // A restart's working file was closed holding every word its labels count (the close
     // lengthens a file whose last words were allocated and never written): a shorter one has
-    // lost words that the restored run would read as zeros.
+    // lost words that the restored run would read as zeros. It holds either exactly those
+    // words or the whole blocks that the buffers wrote them in (the last one reaching past
+    // them): any other length is bytes put in, which shift every word behind them. (Older
+    // files of 4-byte words are left to the checks of their labels.)
     if (key == "RESTART" && restartLengthChecks) {
       const Int held = unitFileWords(unitIndex);
-      if (held < P(indx + kFcbMRC)) {
-        cutShort(IFILE, NAME, held, P(indx + kFcbMRC), CSTAT);
+      const Int mrc = P(indx + kFcbMRC);
+      if (held < mrc) {
+        cutShort(IFILE, NAME, held, mrc, CSTAT);
+        return false;
+      }
+      const Int wordBytes = static_cast<Int>(sizeof(Int));
+      const Int bytes = unitFileBytes(unitIndex);
+      const Int blockBytes = bs * wordBytes;
+      const Int blocksBytes = (mrc + bs - 1) / bs * blockBytes;
+      const bool asClosed = bytes == mrc * wordBytes || (bytes % blockBytes == 0 && bytes <= blocksBytes);
+      if (P(indx + kFcbPrecision) / 1000 == 2 && !asClosed) {
+        notAsClosed(IFILE, NAME, bytes, mrc, bs, CSTAT);
         return false;
       }
     }

@@ -240,11 +240,13 @@ int WordFile::read(Int first, Int n, void* data) const {
                      (first - 1) * kWordBytes);
 }
 
-Int WordFile::sizeWords() const {
+Int WordFile::sizeWords() const { return sizeBytes() / kWordBytes; }
+
+Int WordFile::sizeBytes() const {
   if (fd_ < 0) return 0;
   struct stat st{};
   if (fstat(fd_, &st) != 0) return 0;
-  return Int(st.st_size) / kWordBytes;
+  return Int(st.st_size);
 }
 
 int WordFile::resize(Int n) {

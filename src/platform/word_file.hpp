@@ -47,6 +47,8 @@ class WordFile {
   int readScattered(Int first, Int n, void* const* pieces, Int count) const;
   // Length of the file in whole words.
   Int sizeWords() const;
+  // Length of the file in bytes (a file of whole words holds 8 per word).
+  Int sizeBytes() const;
   // Cuts or extends the file to N words; 0 or errno.
   int resize(Int n);
   // Commits the file's data to the disk; 0 or errno.

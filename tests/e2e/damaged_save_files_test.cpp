@@ -102,6 +102,38 @@ TEST(DamagedSaveFiles, ControlDataFile) {
                            {131072, 0, "(control data) is cut short", "its last four pages cut", true}});
 }
 
+// Restarts of the static cantilever from working files with a few bytes put in after their
+// labels (at half the file's length), so that every word behind them is shifted: 1 to 7 bytes,
+// which leave the file as many whole words as before, and one and two words. Before, K.DHS
+// with 7 or 16 bytes put in restarted with exit 0 and a tip displacement of -8.2E-06 where
+// the closed form gives 0, and F.DHS and G.DHS restarted with exit 0 whatever was put in. A
+// saved file holds the words its labels give or whole blocks of 4096 words up to them, so each
+// restart must be refused (exit 2) by a line of the print file that names the file as
+// damaged, with every working file left as it was given.
+TEST(DamagedSaveFiles, BytesPutInAfterTheLabels) {
+  const FileBytes& saved = savedCantilever();
+  for (const char* file : {"K.DHS", "G.DHS", "E.DHS", "F.DHS"}) {
+    ASSERT_EQ(saved.count(file), 1u) << "the saving run kept " << file;
+    for (std::size_t size : {1, 2, 3, 4, 5, 6, 7, 8, 16}) {
+      const std::string name = std::string(file) + " with " + std::to_string(size) + " bytes put in";
+      FileBytes files = saved;
+      std::vector<unsigned char>& bytes = files[file];
+      ASSERT_GT(bytes.size(), 400u) << name;
+      bytes.insert(bytes.begin() + static_cast<std::ptrdiff_t>(bytes.size() / 2), size,
+                   static_cast<unsigned char>(0x5A + size));
+      RunFolder run;
+      const RunResult result = restartCantilever(run, files, 60);
+      EXPECT_EQ(restartFault(run, result), "") << name << "\n" << result.stdErr;
+      EXPECT_EQ(result.status, 2) << name;
+      EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"), " *** File " + std::string(file) + " (MD-FILE"))
+          << name << ": the print file names the file";
+      EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"), ") is damaged: it holds")) << name << ": says why";
+      for (const auto& [other, kept] : files)
+        EXPECT_TRUE(run.text(other) == std::string(kept.begin(), kept.end())) << name << ": " << other << " changed";
+    }
+  }
+}
+
 // Whether a restart in RUN from FILES (the working files given to it) that ended with RESULT
 // refused them as a user needs: exit status 2 with the final error box, a line of the print
 // file that names FILE as cut short, damaged or unfinished, no results file of SAVED, and every
