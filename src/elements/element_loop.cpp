@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "elements/curved_shell_elements.hpp"
 #include "elements/control_words.hpp"
 #include "elements/discrete_elements.hpp"
+#include "elements/element_forming_ahead.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
 #include "elements/general_matrix_element.hpp"
@@ -68,6 +70,85 @@ bool dispatched(Int eltyp) {
          (eltyp >= 36 && eltyp <= 38) || eltyp == 40 || eltyp == 57 || eltyp == 70 ||
          eltyp == 25 || eltyp == 59 || eltyp == 24 || eltyp == 60;
 }
+
+// Reads the element and reference records ahead of the loop, as the loop reads them, and
+// offers the LHEX elements after the loop's current one to the forming ahead, up to its
+// window. An element whose inputs cannot be guessed yet waits for the loop (which then forms
+// it itself and remembers its values); a record the loop would refuse, or a failed read, ends
+// the reading ahead (the failure's flag taken back: the loop meets it itself when it gets
+// there).
+class RecordsAhead {
+ public:
+  RecordsAhead(ElementFormingAhead& ahead, const std::array<Int, 6>& groups,
+               const std::array<Int, 3>& gcoord, Int nse, Int window)
+      : ahead_(ahead), elements_(groups[0], groups[1], groups[2], window),
+        references_(groups[3], groups[4], groups[5], window), a1_(groups[1]), a2_(groups[4]),
+        end1_(groups[1] + groups[2]), end2_(groups[4] + groups[5]), nse_(nse), gcoord_(gcoord) {}
+
+  // Offers what fits after element ISE, the loop's current one.
+  void advance(Int ise) {
+    constexpr Int kBatch = 64;
+    if (stopped_ || (next_ > ise && ahead_.room() < kBatch)) return;
+    const Int flag = safe.IERR();
+    while (next_ <= nse_ && ahead_.room() > 0) {
+      Int a1 = a1_, a2 = a2_, ngelm = 0;
+      if (!record(a1, a2, ngelm)) {
+        stopped_ = true;
+        break;
+      }
+      if (next_ > ise && elements::nearestInteger(gelm_[2]) == 21) {
+        LhexKernelInputs in;
+        if (!lhexInputsAhead(ahead_, gcoord_, gelm_.data(), ngelm, in)) {
+          stopped_ = safe.IERR() < 0;
+          break;
+        }
+        ahead_.offerLhex(next_, in);
+      }
+      a1_ = a1, a2_ = a2;
+      ++next_;
+    }
+    if (safe.IERR() < 0) {
+      stopped_ = true;
+      safe.IERR() = flag;
+    }
+    ahead_.startOffered();
+  }
+
+ private:
+  // The GELM words of the record at A1, A2 into gelm_ (NGELM words), both addresses moved past
+  // it; false where the loop would fail.
+  bool record(Int& a1, Int& a2, Int& ngelm) {
+    std::array<Real, 5> head{};
+    if (!elements_.read(a1, 5, head.data())) return false;
+    Int nw = elements::nearestInteger(head[0]);
+    if (nw < 4 || a1 + nw + 1 > end1_) return false;
+    std::fill(gelm_.begin(), gelm_.end(), 0.0);
+    if (elements::nearestInteger(head[3]) == 70) {
+      std::copy(head.begin() + 1, head.end(), gelm_.begin());
+      a1 += nw + 1;
+      nw = 4;
+    } else {
+      if (nw > kGelmWords || !elements_.read(a1 + 1, nw, gelm_.data())) return false;
+      a1 += nw + 1;
+    }
+    Real countRef = 0.0;
+    if (a2 >= end2_ || !references_.read(a2, 1, &countRef)) return false;
+    const Int nwref = elements::nearestInteger(countRef);
+    if (nw + nwref > kGelmWords || nwref < 1 || a2 + nwref + 1 > end2_) return false;
+    if (!references_.read(a2 + 1, nwref, gelm_.data() + nw)) return false;
+    a2 += nwref + 1;
+    ngelm = nw + nwref;
+    return true;
+  }
+
+  ElementFormingAhead& ahead_;
+  GroupReader elements_, references_;
+  Int a1_, a2_, end1_, end2_, nse_;
+  std::array<Int, 3> gcoord_;
+  Int next_ = 1;  // the element of the record at a1_, a2_
+  bool stopped_ = false;
+  std::array<Real, kGelmWords> gelm_{};
+};
 
 }  // namespace
 
@@ -290,7 +371,17 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   constexpr Int kRecordWindow = 32768;
   GroupReader elementRecords(groups[0], groups[1], groups[2], kRecordWindow);
   GroupReader referenceRecords(groups[3], groups[4], groups[5], kRecordWindow);
+  // LHEX stiffnesses formed ahead on the run's threads, the loop taking them where its own
+  // inputs are the words formed from.
+  const ElementFormingAheadScope formingAhead;
+  std::unique_ptr<RecordsAhead> recordsAhead;
+  if (formingAhead.get() && (lctr[0] < 0 || (NLCTR >= 4 && lctr[3] < 0))) {
+    const SuperelementWords words = superelementWords(IELT, failed);
+    if (failed || safe.IERR() < 0) return fail(-1);
+    recordsAhead = std::make_unique<RecordsAhead>(*formingAhead.get(), groups, words.gcoord, NSE, kRecordWindow);
+  }
   for (Int ise = 1; ise <= NSE; ++ise) {
+    if (recordsAhead) recordsAhead->advance(ise);
     std::array<Real, 5> head{};
     if (!elementRecords.read(a1, 5, head.data())) return fail(-1);
     Int nw = elements::nearestInteger(head[0]);

@@ -21,6 +21,7 @@
 #include "elements/control_words.hpp"
 #include "elements/element_warnings.hpp"
 #include "elements/freedom_blocks.hpp"
+#include "elements/element_forming_ahead.hpp"
 #include "elements/element_loop.hpp"
 #include "elements/loop_lookup_caches.hpp"
 #include "elements/lumped_mass.hpp"
@@ -93,15 +94,15 @@ bool readPlace(Int IELT, Int ISE, ElementPlace& p) {
   return !failed && safe.IERR() >= 0;
 }
 
-// Node numbers and coordinates of the NNOD nodes from GELM word 5 on: 0, or -1 (read failed),
-// -2 (a node outside the coordinate group).
+// Node numbers and coordinates of the NNOD nodes from GELM word 5 on (through the loop's node
+// cache while it is on): 0, or -1 (read failed), -2 (a node outside the coordinate group).
 Int readNodes(const ElementPlace& p, const Real* GELM, Int NGELM, Int nnod, Int* nodes, Real* X,
               Real* Y, Real* Z) {
   for (Int i = 0; i < nnod; ++i) {
     nodes[i] = gelmInt(GELM, NGELM, 5 + i);
     if (nodes[i] < 1) return -2;
     std::array<Real, 5> rec{};
-    const Int got = nodeCoordinateRecord(p.gcoord, nodes[i], rec);
+    const Int got = elementNodeRecord(p.gcoord, nodes[i], rec);
     if (got < 0) return -1;
     if (got > 0) return -2;
     X[i] = rec[2], Y[i] = rec[3], Z[i] = rec[4];
@@ -190,6 +191,18 @@ void unpackStrips(const Real* packed, Real* full, Int nnod) {
         }
 }
 
+// The words LHEX31 is called with in the driver: elasticity D, coordinates, NIP and the modes.
+LhexKernelInputs lhexInputs(const Real* D, const Real* X, const Real* Y, const Real* Z, Int nip) {
+  LhexKernelInputs in;
+  std::copy_n(D, 36, in.D.begin());
+  std::copy_n(X, 8, in.XYZ.begin());
+  std::copy_n(Y, 8, in.XYZ.begin() + 8);
+  std::copy_n(Z, 8, in.XYZ.begin() + 16);
+  in.NIP = nip;
+  in.IOP = 1;
+  return in;
+}
+
 void solidDriver(const SolidFamily& f, Int IELT, Int ISE, const Int* LCTR, Int NLCTR,
                  const Real* GELM, Int NGELM, Int IFILE, Int& IERR) {
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
@@ -222,6 +235,8 @@ void solidDriver(const SolidFamily& f, Int IELT, Int ISE, const Int* LCTR, Int N
   }
   if (e < 0) return fail(-3);
   const Real ro = matdat.word(5);
+  ElementFormingAhead* const ahead = f.family == Family::LHEX ? elementsFormedAhead : nullptr;
+  if (ahead) ahead->rememberMaterial(matno, D);
 
   // Integration data with the family's defaults.
   std::array<Int, 3> stiff{}, mass{};
@@ -242,6 +257,7 @@ void solidDriver(const SolidFamily& f, Int IELT, Int ISE, const Int* LCTR, Int N
       stiff = v;
       if (f.family == Family::IPRI) stiff = {v[0], v[1], 0};
       if (f.family == Family::LHEX || f.family == Family::ITET) stiff = {v[0], 0, 0};
+      if (ahead) ahead->rememberIntegration(number, stiff[0]);
     }
   }
   if (f.massIntegration > 0) {
@@ -305,7 +321,10 @@ void solidDriver(const SolidFamily& f, Int IELT, Int ISE, const Int* LCTR, Int N
       case Family::IHEX: IHEX31(work + K, X, Y, Z, D, ISE, stiff[0], iw, ipsw, e); break;
       case Family::ITET: ITET31(work + K, X, Y, Z, D, ISE, stiff[0], iw, ipsw, e); break;
       case Family::LHEX:
-        LHEX31(work, A1.data(), A2.data(), D, X, Y, Z, stiff[0], 1, ekk.data(), db.data(), ISE, iw, ipsw, e);
+        if (ahead && ahead->takeLhex(ISE, lhexInputs(D, X, Y, Z, stiff[0]), work, A1.data(), A2.data()))
+          e = 0;
+        else
+          LHEX31(work, A1.data(), A2.data(), D, X, Y, Z, stiff[0], 1, ekk.data(), db.data(), ISE, iw, ipsw, e);
         break;
       case Family::TPRI: TPRI31(work, D, X, Y, Z, stiff[0], stiff[1], ISE, iw, ipsw, e); break;
       case Family::TETR: TETR31(work, D, X, Y, Z, ISE, iw, ipsw, e); break;
@@ -416,6 +435,22 @@ const SolidFamily& family(Family f) {
 }
 
 }  // namespace
+
+bool lhexInputsAhead(const ElementFormingAhead& ahead, const std::array<Int, 3>& gcoord,
+                     const Real* GELM, Int NGELM, LhexKernelInputs& in) {
+  const SolidFamily& f = family(Family::LHEX);
+  const Real* D = ahead.rememberedMaterial(gelmInt(GELM, NGELM, f.material));
+  Int nip = 2;
+  const Int number = gelmInt(GELM, NGELM, f.integration);
+  if (!D || (number != 0 && !ahead.rememberedIntegration(number, nip))) return false;
+  ElementPlace place;
+  place.gcoord = gcoord;
+  Int nodes[8];
+  Real X[8], Y[8], Z[8];
+  if (readNodes(place, GELM, NGELM, f.nnod, nodes, X, Y, Z) != 0) return false;
+  in = lhexInputs(D, X, Y, Z, nip);
+  return true;
+}
 
 void EVPI80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int NGELM,
             Int IFILE, Int& IERR) {

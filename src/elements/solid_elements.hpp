@@ -5,6 +5,9 @@
 // supermatrix, then calls the element-load driver of its family. No damping; the transition
 // solids have no mass.
 #pragma once
+#include <array>
+
+#include "elements/element_forming_ahead.hpp"
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -32,5 +35,13 @@ void EVTE80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
 // failed, -8 the material or the load driver failed.
 void EVTR80(Int IELTYP, Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM,
             Int NGELM, Int IFILE, Int& IERR);
+
+// The LHEX kernel inputs of the element with GELM (NGELM words) as EVLH80 would form them,
+// for forming ahead: the node records read from the coordinate group GCOORD on the calling
+// thread, the elasticity and integration order as the loop's calls last gave them for the
+// element's material and integration numbers (AHEAD's remembered values). False when a value
+// is not remembered yet or a node record cannot be read; the loop's own call then decides.
+bool lhexInputsAhead(const ElementFormingAhead& ahead, const std::array<Int, 3>& gcoord,
+                     const Real* GELM, Int NGELM, LhexKernelInputs& in);
 
 }  // namespace pelmox

@@ -224,43 +224,45 @@ std::vector<Real>& zeroVector() {
 
 const std::vector<Real>& lastZeroVector() { return zeroVector(); }
 
-void CHOL12(Real* A, Int MA, Real& RCOND, Int& IERR) {
-  IERR = 0;
+Int choleskyQuietly(Real* A, Int MA, Real& RCOND, Real* Z, Real& ESTIMATE) {
   const Real threshold = RCOND;
+  ESTIMATE = 0.0;
+  if (MA < 1 || MA > kMaxOrder) return -1001;
+  for (Int k = 0; k < MA; ++k) Z[k] = 0.0;
+  Int info = threshold == 0.0 ? -1 : 0;
+  CHOC12(A, MA, MA, ESTIMATE, Z, info);
+  if (info > 0) return -info;
+  if (threshold != 0.0) {
+    if (!(ESTIMATE > threshold)) return -1003;
+    RCOND = ESTIMATE;
+  }
+  return 0;
+}
+
+void CHOL12(Real* A, Int MA, Real& RCOND, Int& IERR) {
   if (safe.IPSW01() > 0) writeIW("(/,1X,'ENTERING KELDAT ROUTINE CHOL12 WITH MA = ',I5,/)", {MA});
   constexpr std::string_view errorBlock =
       "(/,1X,'*** ERROR RETURN FROM KELDAT ROUTINE CHOL12 ***',/,5X,'ERROR FLAG IERR=',I5,/)";
-
-  if (MA < 1 || MA > kMaxOrder) {
-    IERR = -1001;
+  std::array<Real, kMaxOrder> z{};
+  Real estimate = 0.0;
+  IERR = choleskyQuietly(A, MA, RCOND, z.data(), estimate);
+  if (IERR == -1001) {
     writeIW(errorBlock, {IERR});
     writeIW("(5X,'INPUT ERROR , MA = ',1X,I6)", {MA});
-  } else {
-    std::array<Real, kMaxOrder> z{};
-    Int info = threshold == 0.0 ? -1 : 0;
-    Real estimate = 0.0;
-    CHOC12(A, MA, MA, estimate, z.data(), info);
-    if (info > 0) {
-      IERR = -info;
-      writeIW(errorBlock, {IERR});
-      writeIW(
-          "(5X,'THE MATRIX A IS NOT POSITIVE DEFINITE.',/,5X,'MORE PRECISELY, THE LEADING "
-          "PRINCIPAL MINOR',/,5X,'OF ORDER',1X,I4,1X,'IS NOT POSITIVE DEFINITE.')",
-          {info});
-    } else if (threshold != 0.0) {
-      if (!(estimate > threshold)) {
-        IERR = -1003;
-        zeroVector().assign(z.begin(), z.begin() + MA);
-        writeIW(errorBlock, {IERR});
-        writeIW("(5X,'THE RECIPROCAL CONDITION NUMBER OF A IS',E14.4)", {estimate});
-        writeIW("(5X,'AN APPROXIMATE ZERO-VECTOR OF A IS:',/)");
-        std::vector<FmtItem> items;
-        appendItems(items, z.data(), static_cast<std::size_t>(MA));
-        writeIWItems("(60(1X,5(E12.3,2X)/))", items);
-      } else {
-        RCOND = estimate;
-      }
-    }
+  } else if (IERR == -1003) {
+    zeroVector().assign(z.begin(), z.begin() + MA);
+    writeIW(errorBlock, {IERR});
+    writeIW("(5X,'THE RECIPROCAL CONDITION NUMBER OF A IS',E14.4)", {estimate});
+    writeIW("(5X,'AN APPROXIMATE ZERO-VECTOR OF A IS:',/)");
+    std::vector<FmtItem> items;
+    appendItems(items, z.data(), static_cast<std::size_t>(MA));
+    writeIWItems("(60(1X,5(E12.3,2X)/))", items);
+  } else if (IERR < 0) {
+    writeIW(errorBlock, {IERR});
+    writeIW(
+        "(5X,'THE MATRIX A IS NOT POSITIVE DEFINITE.',/,5X,'MORE PRECISELY, THE LEADING "
+        "PRINCIPAL MINOR',/,5X,'OF ORDER',1X,I4,1X,'IS NOT POSITIVE DEFINITE.')",
+        {-IERR});
   }
   if (safe.IPSW01() > 0) writeIW("(/,1X,'LEAVING KELDAT ROUTINE CHOL12',/)");
 }

@@ -14,6 +14,10 @@ namespace pelmox {
 // EPS (0 asks for the factorisation alone); out: the estimate. IERR 0, -1001 (MA outside 1..300),
 // -n (minor of order n not positive definite) or -1003 (estimate not above EPS); errors printed.
 void CHOL12(Real* A, Int MA, Real& RCOND, Int& IERR);
+// CHOL12's work without a line written or a zero vector kept, safe on any thread: its flag as
+// the result, RCOND as CHOL12 leaves it, the estimate in ESTIMATE and its zero vector in Z (MA
+// words) for a caller that reports the failure.
+Int choleskyQuietly(Real* A, Int MA, Real& RCOND, Real* Z, Real& ESTIMATE);
 // The approximate zero vector of the last matrix that CHOL12 rejected with -1003.
 const std::vector<Real>& lastZeroVector();
 

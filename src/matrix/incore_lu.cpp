@@ -196,17 +196,10 @@ void INVM12(Real* A, Real* AINV, Int MA, Real TOL, Int& IERR) {
   if (safe.IPSW01() > 0) writeIW("(/,' LEAVING INVM12')");
 }
 
-void SINV12(Real* A, Int4 MA, Real EPS, Int& IERR) {
-  const Int n = MA;
-  if (safe.IPSW01() > 0) writeIW("(/,/,/,' ENTERING SINV12 :   MA =',I4)", {n});
-  Real threshold = EPS;
-  Int flag = 0;
-  CHOL12(A, n, threshold, flag);
-  if (flag < 0) {
-    writeIW("(/,/,/,' *** ERROR RETURN FROM SINV12 ***')");
-    IERR = flag;
-    return;
-  }
+namespace {
+
+// A := A^-1 (order N, both triangles) from CHOL12's factor in A.
+void inverseFromFactor(Real* A, Int n) {
   // R = Lt into the upper triangle; the diagonal keeps 1/r_kk.
   for (Int j = 2; j <= n; ++j)
     for (Int i = 1; i < j; ++i) at(A, n, i, j) = at(A, n, j, i);
@@ -235,7 +228,33 @@ void SINV12(Real* A, Int4 MA, Real EPS, Int& IERR) {
   }
   for (Int j = 1; j <= n; ++j)
     for (Int i = j + 1; i <= n; ++i) at(A, n, i, j) = at(A, n, j, i);
+}
+
+}  // namespace
+
+void SINV12(Real* A, Int4 MA, Real EPS, Int& IERR) {
+  const Int n = MA;
+  if (safe.IPSW01() > 0) writeIW("(/,/,/,' ENTERING SINV12 :   MA =',I4)", {n});
+  Real threshold = EPS;
+  Int flag = 0;
+  CHOL12(A, n, threshold, flag);
+  if (flag < 0) {
+    writeIW("(/,/,/,' *** ERROR RETURN FROM SINV12 ***')");
+    IERR = flag;
+    return;
+  }
+  inverseFromFactor(A, n);
   if (safe.IPSW01() > 0) writeIW("(/,' LEAVING SINV12')");
+}
+
+Int symmetricInverseQuietly(Real* A, Int MA, Real EPS) {
+  Real threshold = EPS, estimate = 0.0;
+  std::array<Real, 300> z;
+  if (MA > static_cast<Int>(z.size())) return -1001;
+  const Int flag = choleskyQuietly(A, MA, threshold, z.data(), estimate);
+  if (flag < 0) return flag;
+  inverseFromFactor(A, MA);
+  return 0;
 }
 
 }  // namespace pelmox

@@ -30,5 +30,8 @@ void INVM12(Real* A, Real* AINV, Int MA, Real TOL, Int& IERR);
 // threshold of CHOL12 (a copy is passed). IERR receives CHOL12's flag when that is not 0 and is
 // otherwise left as the caller set it.
 void SINV12(Real* A, Int4 MA, Real EPS, Int& IERR);
+// SINV12's inverse without a line written, safe on any thread: 0, or CHOL12's flag (A then
+// holds what SINV12 would leave in it).
+Int symmetricInverseQuietly(Real* A, Int MA, Real EPS);
 
 }  // namespace pelmox

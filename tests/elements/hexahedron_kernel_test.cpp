@@ -18,14 +18,13 @@ namespace pelmox {
 namespace {
 
 using testing::Nodes;
+using testing::hex8;
+using testing::insideOut;
 
 const auto kD = testing::isotropicD(1.0e6, 0.25);
 
 Nodes hex20(std::array<double, 3> (*map)(std::array<double, 3>)) {
   return testing::mappedNodes(20, zorvu::hex20NodeCoordinates, map);
-}
-Nodes hex8(std::array<double, 3> (*map)(std::array<double, 3>)) {
-  return testing::mappedNodes(8, testing::hex8Natural, map);
 }
 std::array<double, 3> unitCube(std::array<double, 3> n) {  // [0,1]^3
   return {0.5 + 0.5 * n[0], 0.5 + 0.5 * n[1], 0.5 + 0.5 * n[2]};
@@ -37,15 +36,7 @@ std::array<double, 3> mirroredDistorted(std::array<double, 3> n) {
   return testing::distorted({-n[0], n[1], n[2]});
 }
 
-// The 8-node brick P turned inside out (nodes 1-4 and 5-8 interchanged), and flattened (z 0).
-Nodes insideOut(Nodes p) {
-  for (int k = 0; k < 4; ++k) {
-    std::swap(p.x[k], p.x[k + 4]);
-    std::swap(p.y[k], p.y[k + 4]);
-    std::swap(p.z[k], p.z[k + 4]);
-  }
-  return p;
-}
+// The 8-node brick P flattened (z 0).
 Nodes flattened(Nodes p) {
   for (int k = 0; k < 8; ++k) p.z[k] = 0.0;
   return p;
@@ -426,6 +417,58 @@ TEST(HexahedronKernel, CondensationAloneGivesTheStiffnessRoutinesMatricesBitForB
     if (c.ierr == 0) {
       EXPECT_EQ(testing::bitsOf(A1), testing::bitsOf(k.A1)) << c.name;
       EXPECT_EQ(testing::bitsOf(A2), testing::bitsOf(k.A2)) << c.name;
+    }
+  }
+}
+
+TEST(HexahedronKernel, StiffnessInQuadsAndTheQuietFormGiveLhex31sWordsBitForBit) {
+  // Two ways of forming the same words: the point sums four rows at a time against the plain
+  // loop (itself checked above against an independent integration and the patch test), and
+  // the quiet form the helper threads call against LHEX31; with the modes and without, both
+  // rules, distorted and anisotropic bricks, and the refusals' flags.
+  auto anisotropic = kD;
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 6; ++r)
+      if (r != c) anisotropic[r + 6 * c] += 1.0e4 * (1 + ((r + c) % 4));
+  struct Case {
+    const char* name;
+    Nodes nodes;
+    const std::array<double, 36>* D;
+    Int nip, iop, ierr;
+  } cases[] = {
+      {"distorted, NIP 2, modes", hex8(testing::distorted), &kD, 2, 1, 0},
+      {"distorted, NIP 3, modes", hex8(testing::distorted), &kD, 3, 1, 0},
+      {"distorted, NIP 2, plain", hex8(testing::distorted), &kD, 2, 0, 0},
+      {"distorted, anisotropic, NIP 3, plain", hex8(testing::distorted), &anisotropic, 3, 0, 0},
+      {"unit cube, anisotropic, NIP 2, modes", hex8(unitCube), &anisotropic, 2, 1, 0},
+      {"unit cube, NIP 3, modes", hex8(unitCube), &kD, 3, 1, 0},
+      {"NIP 4", hex8(testing::distorted), &kD, 4, 1, -1},
+      {"inverted", insideOut(hex8(testing::distorted)), &kD, 2, 1, -2},
+      {"flat, plain", flattened(hex8(testing::distorted)), &kD, 2, 0, -2},
+  };
+  auto form = [](const Case& c, bool quads, bool quiet) {
+    lhexStiffnessInQuads = quads;
+    Lhex k;
+    if (quiet)
+      lhexStiffnessQuietly(k.EK.data(), k.A1.data(), k.A2.data(), c.D->data(), c.nodes.x.data(),
+                           c.nodes.y.data(), c.nodes.z.data(), c.nip, c.iop, k.EKK.data(),
+                           k.DB.data(), k.ierr);
+    else
+      LHEX31(k.EK.data(), k.A1.data(), k.A2.data(), c.D->data(), c.nodes.x.data(), c.nodes.y.data(),
+             c.nodes.z.data(), c.nip, c.iop, k.EKK.data(), k.DB.data(), 1, 0, 0, k.ierr);
+    lhexStiffnessInQuads = true;
+    return k;
+  };
+  for (const auto& c : cases) {
+    const Lhex plain = form(c, false, false);
+    EXPECT_EQ(plain.ierr, c.ierr) << c.name;
+    for (const bool quiet : {false, true}) {
+      const Lhex k = form(c, true, quiet);
+      const std::string name = std::string(c.name) + (quiet ? ", quiet" : ", in quads");
+      EXPECT_EQ(k.ierr, c.ierr) << name;
+      EXPECT_EQ(testing::bitsOf(k.EK), testing::bitsOf(plain.EK)) << name;
+      EXPECT_EQ(testing::bitsOf(k.A1), testing::bitsOf(plain.A1)) << name;
+      EXPECT_EQ(testing::bitsOf(k.A2), testing::bitsOf(plain.A2)) << name;
     }
   }
 }

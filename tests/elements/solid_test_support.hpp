@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "element_test_support.hpp"
@@ -47,6 +48,21 @@ inline std::array<double, 3> hex8Natural(Int K) {
   static constexpr double xi[8] = {1, -1, -1, 1, 1, -1, -1, 1};
   static constexpr double eta[8] = {1, 1, -1, -1, 1, 1, -1, -1};
   return {xi[K - 1], eta[K - 1], K <= 4 ? -1.0 : 1.0};
+}
+
+// The 8-node hexahedron of the natural cube mapped by MAP.
+inline Nodes hex8(std::array<double, 3> (*map)(std::array<double, 3>)) {
+  return mappedNodes(8, hex8Natural, map);
+}
+
+// The 8-node brick P turned inside out (nodes 1-4 and 5-8 interchanged).
+inline Nodes insideOut(Nodes p) {
+  for (int k = 0; k < 4; ++k) {
+    std::swap(p.x[k], p.x[k + 4]);
+    std::swap(p.y[k], p.y[k + 4]);
+    std::swap(p.z[k], p.z[k + 4]);
+  }
+  return p;
 }
 
 // A smooth distortion of the box [-a, a] x [-b, b] x [-c, c], rotated: x = R (box + bulge).

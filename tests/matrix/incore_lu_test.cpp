@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "common/real_bits.hpp"
 #include "iw_print_capture.hpp"
 
 namespace pelmox {
@@ -224,6 +225,42 @@ TEST_F(IncoreLuTest, TraceLinesWithSwitch) {
   EXPECT_EQ(iwText(),
             (std::vector<std::string>{" ENTERING SOLV12 :   MA =   2 ,   NB =   1",
                                       " ENTERING TRIM12 :   MA =   2", " LEAVING SOLV12"}));
+}
+
+TEST_F(IncoreLuTest, QuietSymmetricInverseGivesSinv12sWordsAndFlagsWithoutALine) {
+  // Truth is SINV12 itself (checked above against dpotri and a closed form): the quiet form
+  // used on helper threads must leave the same words and flag, and write nothing where SINV12
+  // writes its error block. Cases: well-conditioned SPD matrices with and without the
+  // condition test, an indefinite one (leading minor 2), a near-singular one rejected by the
+  // condition estimate (-1003), and an order above CHOL12's limit (-1001).
+  Dense nearSingular(3, 3);
+  for (int i = 1; i <= 3; ++i)
+    for (int j = 1; j <= 3; ++j) nearSingular(i, j) = 1.0 + (i == j ? 1e-13 : 0.0);
+  Dense indefinite(2, 2);
+  indefinite.v = {1, 2, 2, 1};
+  struct Case {
+    const char* name;
+    Dense a;
+    Real eps;
+    Int flag;
+  } cases[] = {
+      {"SPD 9, no condition test", testing::randomSpd(9, 91, 0.3), 0.0, 0},
+      {"SPD 9", testing::randomSpd(9, 92, 0.3), 1e-14, 0},
+      {"SPD 42", testing::randomSpd(42, 93, 0.3), 1e-10, 0},
+      {"indefinite", indefinite, 1e-10, -2},
+      {"near singular", nearSingular, 1e-8, -1003},
+      {"order 301", testing::randomSpd(301, 94, 0.3), 1e-10, -1001},
+  };
+  for (auto& c : cases) {
+    Dense loud = c.a, quiet = c.a;
+    Int ierr = 0;
+    SINV12(loud.data(), c.a.rows, c.eps, ierr);
+    EXPECT_EQ(ierr, c.flag) << c.name;
+    const auto linesBefore = iwText().size();
+    EXPECT_EQ(symmetricInverseQuietly(quiet.data(), c.a.rows, c.eps), c.flag) << c.name;
+    EXPECT_EQ(iwText().size(), linesBefore) << c.name << ": a line written";
+    EXPECT_EQ(testing::bitsOf(quiet.v), testing::bitsOf(loud.v)) << c.name;
+  }
 }
 
 }  // namespace

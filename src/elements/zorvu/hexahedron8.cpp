@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "elements/matrix_trace_prints.hpp"
 #include "elements/numeric_constants.hpp"
@@ -117,6 +118,57 @@ std::array<Real, 6> strainColumn(Real x, Real y, Real z, int d) {
       }
 }
 
+// EKK(row, col) += W sum_r B(r, row) DB(r, col) over the upper block triangle (rows up to the
+// end of col's node or mode) of the columns from FIRST to N - 1, four rows at a time: every
+// word gets the plain loop's operations in its order (the sum from 0 over r, then the weighted
+// add), only words of different rows share an instruction.
+[[gnu::hot]] void addPointStiffness(Real* EKK, const Real (*B)[33], const Real* DB, Real w, int n,
+                                    int first) {
+  for (int col = first; col < n; ++col) {
+    const int rows = 3 * (col / 3) + 3;
+    const Real* dbc = DB + 6 * col;
+    Real* e = EKK + 33 * col;
+    int row = 0;
+    for (; row + 4 <= rows; row += 4) {
+      RealPair s0 = {0.0, 0.0}, s1 = {0.0, 0.0};
+#pragma GCC unroll 6
+      for (int r = 0; r < 6; ++r) {
+        RealPair b0, b1;
+        std::memcpy(&b0, &B[r][row], sizeof b0);
+        std::memcpy(&b1, &B[r][row + 2], sizeof b1);
+        s0 += b0 * dbc[r];
+        s1 += b1 * dbc[r];
+      }
+      RealPair e0, e1;
+      std::memcpy(&e0, e + row, sizeof e0);
+      std::memcpy(&e1, e + row + 2, sizeof e1);
+      e0 += w * s0;
+      e1 += w * s1;
+      std::memcpy(e + row, &e0, sizeof e0);
+      std::memcpy(e + row + 2, &e1, sizeof e1);
+    }
+    if (row + 2 <= rows) {
+      RealPair s0 = {0.0, 0.0};
+#pragma GCC unroll 6
+      for (int r = 0; r < 6; ++r) {
+        RealPair b0;
+        std::memcpy(&b0, &B[r][row], sizeof b0);
+        s0 += b0 * dbc[r];
+      }
+      RealPair e0;
+      std::memcpy(&e0, e + row, sizeof e0);
+      e0 += w * s0;
+      std::memcpy(e + row, &e0, sizeof e0);
+      row += 2;
+    }
+    for (; row < rows; ++row) {
+      Real s = 0.0;
+      for (int r = 0; r < 6; ++r) s += B[r][row] * dbc[r];
+      e[row] += w * s;
+    }
+  }
+}
+
 // Adds to EKK (leading dimension 33) the upper triangle of the stiffness of the NIP^3 rule GX,
 // GW over n freedoms (24 nodal, 33 with the modes of the centre inverse AJI0 and determinant
 // DET0), in the columns from FIRST on: 0 forms every block, 24 only the node-mode coupling and
@@ -147,30 +199,53 @@ std::array<Real, 6> strainColumn(Real x, Real y, Real z, int d) {
           for (int r = 0; r < 6; ++r) B[r][f] = col[r];
           if (f < first) continue;
           const Real scale = block < 8 ? det : det0;
-          for (int r = 0; r < 6; ++r) {
-            Real s = 0.0;
-            for (int q = 0; q < 6; ++q) s += D[r + 6 * q] * col[q];
-            DB[r + 6 * f] = s * scale;
+          if (lhexStiffnessInQuads) {
+            // The six sums side by side, each over q in order.
+            RealPair s[3] = {{0.0, 0.0}, {0.0, 0.0}, {0.0, 0.0}};
+#pragma GCC unroll 6
+            for (int q = 0; q < 6; ++q)
+              for (int k = 0; k < 3; ++k) {
+                RealPair d;
+                std::memcpy(&d, D + 6 * q + 2 * k, sizeof d);
+                s[k] += d * col[static_cast<std::size_t>(q)];
+              }
+            for (int k = 0; k < 3; ++k) {
+              const RealPair v = s[k] * scale;
+              std::memcpy(DB + 6 * f + 2 * k, &v, sizeof v);
+            }
+          } else {
+            for (int r = 0; r < 6; ++r) {
+              Real s = 0.0;
+              for (int q = 0; q < 6; ++q) s += D[r + 6 * q] * col[q];
+              DB[r + 6 * f] = s * scale;
+            }
           }
         }
-        for (int row = 0; row < n; ++row)
-          for (int col = std::max((row / 3) * 3, first); col < n; ++col) {
-            Real s = 0.0;
-            for (int r = 0; r < 6; ++r) s += B[r][row] * DB[r + 6 * col];
-            EKK[row + 33 * col] += w * s;
-          }
+        if (lhexStiffnessInQuads)
+          addPointStiffness(EKK, B, DB, w, n, first);
+        else
+          for (int row = 0; row < n; ++row)
+            for (int col = std::max((row / 3) * 3, first); col < n; ++col) {
+              Real s = 0.0;
+              for (int r = 0; r < 6; ++r) s += B[r][row] * DB[r + 6 * col];
+              EKK[row + 33 * col] += w * s;
+            }
       }
   return true;
 }
 
 // A2 := the inverse of the mode block of EKK (rows and columns 25 to 33, its lower triangle
-// taken from the upper) and A1 := K_ci A2. False when the mode block cannot be inverted.
-bool condensationMatrices(const Real* EKK, Real* A1, Real* A2) {
+// taken from the upper) and A1 := K_ci A2. False when the mode block cannot be inverted (its
+// lines written unless QUIET).
+bool condensationMatrices(const Real* EKK, Real* A1, Real* A2, bool quiet) {
   for (int c = 0; c < 9; ++c)
     for (int r = 0; r < 9; ++r)
       A2[r + 9 * c] = r > c ? EKK[(24 + c) + 33 * (24 + r)] : EKK[(24 + r) + 33 * (24 + c)];
   Int flag = 0;
-  SINV12(A2, 9, numcon.word(33), flag);
+  if (quiet)
+    flag = symmetricInverseQuietly(A2, 9, numcon.word(33));
+  else
+    SINV12(A2, 9, numcon.word(33), flag);
   if (flag < 0) return false;
   for (int c = 0; c < 9; ++c)
     for (int r = 0; r < 24; ++r) {
@@ -179,6 +254,43 @@ bool condensationMatrices(const Real* EKK, Real* A1, Real* A2) {
       A1[r + 24 * c] = s;
     }
   return true;
+}
+
+// LHEX31's matrices without its lines (but those of a failed mode inversion unless QUIET): 0,
+// -1 (NIP illegal), -2 (a determinant not positive), -3 (mode block not invertible).
+Int lhexStiffness(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+                  const Real* ZG, Int NIP, Int IOP, Real* EKK, Real* DB, bool quiet) {
+  if (NIP != 2 && NIP != 3) return -1;
+  // No test at the corner nodes: a strongly distorted but valid brick (the seven-element patch
+  // of the constant-strain test has one) may have a negative determinant at a corner; every
+  // integration point and the centre must have a positive one.
+  Real gx[3], gw[3];
+  gaussRule(NIP, gx, gw);
+  const bool modes = IOP >= 1;
+  Real aji0[9] = {}, det0 = 0.0;
+  const int n = modes ? 33 : 24;
+  if (modes) {
+    JALH30(aji0, XG, YG, ZG, 0.0, 0.0, 0.0, det0, 1);
+    if (!(det0 > 0.0)) return -2;
+  }
+  for (int c = 0; c < n; ++c)
+    for (int r = 0; r < n; ++r) EKK[r + 33 * c] = 0.0;
+  if (!integrateStiffness(EKK, DB, D, XG, YG, ZG, NIP, gx, gw, n, aji0, det0, 0)) return -2;
+  for (int c = 0; c < n; ++c)
+    for (int r = c + 1; r < n; ++r) EKK[r + 33 * c] = EKK[c + 33 * r];
+  if (!modes) {
+    for (int c = 0; c < 24; ++c)
+      for (int r = 0; r < 24; ++r) EK[r + 24 * c] = EKK[r + 33 * c];
+  } else {
+    if (!condensationMatrices(EKK, A1, A2, quiet)) return -3;
+    for (int c = 0; c < 24; ++c)
+      for (int r = 0; r <= c; ++r) {
+        Real s = 0.0;
+        for (int k = 0; k < 9; ++k) s += A1[r + 24 * k] * EKK[(24 + k) + 33 * c];
+        EK[r + 24 * c] = EK[c + 24 * r] = EKK[r + 33 * c] - s;
+      }
+  }
+  return 0;
 }
 
 }  // namespace
@@ -257,37 +369,8 @@ void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const R
     inputBlock();
     zorvu::traceLine(IW, " LEAVING SUBROUTINE LHEX31");
   };
-  if (NIP != 2 && NIP != 3) return errorExit(-1);
-  IERR = 0;
-  // No test at the corner nodes: a strongly distorted but valid brick (the seven-element patch
-  // of the constant-strain test has one) may have a negative determinant at a corner; every
-  // integration point and the centre must have a positive one.
-  Real gx[3], gw[3];
-  gaussRule(NIP, gx, gw);
-  const bool modes = IOP >= 1;
-  Real aji0[9] = {}, det0 = 0.0;
-  const int n = modes ? 33 : 24;
-  if (modes) {
-    JALH30(aji0, XG, YG, ZG, 0.0, 0.0, 0.0, det0, 1);
-    if (!(det0 > 0.0)) return errorExit(-2);
-  }
-  for (int c = 0; c < n; ++c)
-    for (int r = 0; r < n; ++r) EKK[r + 33 * c] = 0.0;
-  if (!integrateStiffness(EKK, DB, D, XG, YG, ZG, NIP, gx, gw, n, aji0, det0, 0)) return errorExit(-2);
-  for (int c = 0; c < n; ++c)
-    for (int r = c + 1; r < n; ++r) EKK[r + 33 * c] = EKK[c + 33 * r];
-  if (!modes) {
-    for (int c = 0; c < 24; ++c)
-      for (int r = 0; r < 24; ++r) EK[r + 24 * c] = EKK[r + 33 * c];
-  } else {
-    if (!condensationMatrices(EKK, A1, A2)) return errorExit(-3);
-    for (int c = 0; c < 24; ++c)
-      for (int r = 0; r <= c; ++r) {
-        Real s = 0.0;
-        for (int k = 0; k < 9; ++k) s += A1[r + 24 * k] * EKK[(24 + k) + 33 * c];
-        EK[r + 24 * c] = EK[c + 24 * r] = EKK[r + 33 * c] - s;
-      }
-  }
+  IERR = lhexStiffness(EK, A1, A2, D, XG, YG, ZG, NIP, IOP, EKK, DB, false);
+  if (IERR < 0) return errorExit(IERR);
   if (IPSW >= 2) zorvu::traceLine(IW, " LEAVING SUBROUTINE LHEX31");
   if (IPSW >= 3) {
     zorvu::traceLine(IW, "     WITH OUTPUT PARAMETERS:");
@@ -295,7 +378,7 @@ void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const R
     zorvu::traceLine(IW, "     ELEMENT STIFFNESS MATRIX : ");
     PRM630(EK, 24, 24, IW);
   }
-  if (IPSW >= 4 && modes) {
+  if (IPSW >= 4 && IOP >= 1) {
     zorvu::traceLine(IW, "     A1 AND A2 MATRIX: ");
     PRM630(A1, 24, 9, IW);
     PRM630(A2, 9, 9, IW);
@@ -324,7 +407,13 @@ void lhexCondensation(Real* A1, Real* A2, const Real* D, const Real* XG, const R
     IERR = -2;
     return;
   }
-  if (!condensationMatrices(ekk.data(), A1, A2)) IERR = -3;
+  if (!condensationMatrices(ekk.data(), A1, A2, false)) IERR = -3;
+}
+
+void lhexStiffnessQuietly(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG,
+                          const Real* YG, const Real* ZG, Int NIP, Int IOP, Real* EKK, Real* DB,
+                          Int& IERR) {
+  IERR = lhexStiffness(EK, A1, A2, D, XG, YG, ZG, NIP, IOP, EKK, DB, true);
 }
 
 void LHEX35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Real RHO, Int INT,

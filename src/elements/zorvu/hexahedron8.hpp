@@ -8,6 +8,10 @@
 
 namespace pelmox {
 
+// The stiffness sums of each integration point formed four rows at a time (on by default; a
+// test turns it off to compare with the plain loop word for word).
+inline bool lhexStiffnessInQuads = true;
+
 // DET := det J at (XI, ET, ZE) of the nodes X, Y, Z (8 each); with IOPT > 0 AJI (3x3) is
 // cleared and, when DET > 0, set to J^-1 (AJI(j,i) = d(natural i)/d(x_j)).
 void JALH30(Real* AJI, const Real* X, const Real* Y, const Real* Z, Real XI, Real ET, Real ZE,
@@ -20,6 +24,12 @@ void JALH30(Real* AJI, const Real* X, const Real* Y, const Real* Z, Real XI, Rea
 void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
             const Real* ZG, Int NIP, Int IOP, Real* EKK, Real* DB, Int IDE, Int IW, Int IPSW,
             Int& IERR);
+// LHEX31's EK, A1 and A2 with its IERR, written by the same operations, but without a line
+// written and touching nothing outside its arguments (safe on any thread): a caller that meets
+// a flag calls LHEX31 for its report.
+void lhexStiffnessQuietly(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG,
+                          const Real* YG, const Real* ZG, Int NIP, Int IOP, Real* EKK, Real* DB,
+                          Int& IERR);
 // A1 and A2 of LHEX31 with the modes (IOP 1) and nothing else: only the node-mode coupling and
 // the mode block are integrated, each word with the operations LHEX31 gives it, so that both
 // matrices equal LHEX31's bit for bit. IERR as LHEX31's, but no line is written (a caller that
