@@ -9,6 +9,7 @@
 
 #include "datahandling/safe_parameters.hpp"
 #include "deps/blas_lapack.hpp"
+#include "elements/zorvu/hexahedron20.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
 
 namespace pelmox {
@@ -25,8 +26,8 @@ constexpr int kWatchRounds = 256;
 struct ElementFormingAhead::Slot {
   std::atomic<int> state{kEmpty};
   Int ise = 0, flag = 0;
-  LhexKernelInputs in;
-  std::array<Real, 24 * 24> ek{};
+  SolidKernelInputs in;
+  std::array<Real, 1890> ek{};  // IHEX31's packed strips, or LHEX31's 24 x 24
   std::array<Real, 24 * 9> a1{};
   std::array<Real, 9 * 9> a2{};
 };
@@ -46,7 +47,7 @@ Int ElementFormingAhead::room() const {
   return window_ - (offered_.load(std::memory_order_relaxed) - consumed_);
 }
 
-void ElementFormingAhead::offerLhex(Int ISE, const LhexKernelInputs& in) {
+void ElementFormingAhead::offer(Int ISE, const SolidKernelInputs& in) {
   const Int n = offered_.load(std::memory_order_relaxed);
   if (n - consumed_ >= window_) return;
   Slot& s = slots_[static_cast<std::size_t>(n % window_)];
@@ -76,9 +77,14 @@ void ElementFormingAhead::form(Slot& s) {
   thread_local std::array<Real, 33 * 33> ekk;
   thread_local std::array<Real, 6 * 33> db;
   Int e = 0;
-  lhexStiffnessQuietly(s.ek.data(), s.a1.data(), s.a2.data(), s.in.D.data(), s.in.XYZ.data(),
-                       s.in.XYZ.data() + 8, s.in.XYZ.data() + 16, s.in.NIP, s.in.IOP, ekk.data(),
-                       db.data(), e);
+  const Real* xyz = s.in.XYZ.data();
+  if (s.in.eltyp == 20) {
+    // Unit 0 and print switch 0: IHEX31 writes no line and touches only its arguments.
+    IHEX31(s.ek.data(), xyz, xyz + 20, xyz + 40, s.in.D.data(), 0, s.in.NIP, 0, 0, e);
+  } else {
+    lhexStiffnessQuietly(s.ek.data(), s.a1.data(), s.a2.data(), s.in.D.data(), xyz, xyz + 8,
+                         xyz + 16, s.in.NIP, s.in.IOP, ekk.data(), db.data(), e);
+  }
   s.flag = e;
   s.state.store(kDone, std::memory_order_release);
 }
@@ -124,8 +130,8 @@ void ElementFormingAhead::release(Slot& s) {
   ++consumed_;
 }
 
-bool ElementFormingAhead::takeLhex(Int ISE, const LhexKernelInputs& in, Real* EK, Real* A1,
-                                   Real* A2) {
+bool ElementFormingAhead::take(Int ISE, const SolidKernelInputs& in, Real* EK, Real* A1,
+                               Real* A2) {
   const Int offered = offered_.load(std::memory_order_relaxed);
   while (consumed_ < offered && slots_[static_cast<std::size_t>(consumed_ % window_)].ise < ISE)
     release(slots_[static_cast<std::size_t>(consumed_ % window_)]);
@@ -142,8 +148,8 @@ bool ElementFormingAhead::takeLhex(Int ISE, const LhexKernelInputs& in, Real* EK
     if (!formNext()) std::this_thread::yield();
   const bool ready = s.flag == 0 && s.in.sameWords(in);
   if (ready) {
-    std::copy(s.ek.begin(), s.ek.end(), EK);
-    if (in.IOP >= 1) {
+    std::copy_n(s.ek.begin(), in.eltyp == 20 ? 1890 : 24 * 24, EK);
+    if (in.eltyp == 21 && in.IOP >= 1) {
       std::copy(s.a1.begin(), s.a1.end(), A1);
       std::copy(s.a2.begin(), s.a2.end(), A2);
     }
@@ -186,19 +192,19 @@ const Real* ElementFormingAhead::rememberedMaterial(Int matno) const {
   return nullptr;
 }
 
-void ElementFormingAhead::rememberIntegration(Int number, Int nip) {
+void ElementFormingAhead::rememberIntegration(Int eltyp, Int number, Int nip) {
   for (auto& r : integrations_)
-    if (r.first == number) {
-      r.second = nip;
+    if (r[0] == eltyp && r[1] == number) {
+      r[2] = nip;
       return;
     }
-  integrations_.emplace_back(number, nip);
+  integrations_.push_back({eltyp, number, nip});
 }
 
-bool ElementFormingAhead::rememberedIntegration(Int number, Int& nip) const {
+bool ElementFormingAhead::rememberedIntegration(Int eltyp, Int number, Int& nip) const {
   for (const auto& r : integrations_)
-    if (r.first == number) {
-      nip = r.second;
+    if (r[0] == eltyp && r[1] == number) {
+      nip = r[2];
       return true;
     }
   return false;

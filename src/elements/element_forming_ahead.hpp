@@ -1,4 +1,4 @@
-// Element stiffnesses formed ahead of the element loop on the run's threads. The loop offers
+// Solid element stiffnesses (LHEX, IHEX) formed ahead of the element loop on the run's threads. The loop offers
 // the kernel inputs of coming elements, which it reads itself; helper threads form them with
 // the kernel's silent form (the same operations, so the same words); when the loop reaches the
 // element it takes the ready matrices only if the inputs it would hand the kernel are the
@@ -22,16 +22,21 @@ namespace pelmox {
 // compare with the plain loop).
 inline bool elementFormingAhead = true;
 
-// The words an LHEX stiffness depends on: elasticity, node coordinates X, Y, Z (eight each),
-// integration order and the mode option.
-struct LhexKernelInputs {
+// The words a solid stiffness kernel depends on: the element type (21 LHEX, 20 IHEX), the
+// elasticity, the node coordinates (all x, then all y, then all z: 8 or 20 each), the
+// integration order (LHEX's NIP, IHEX's INT1) and LHEX's mode option.
+struct SolidKernelInputs {
+  Int eltyp = 0;
   std::array<Real, 36> D{};
-  std::array<Real, 24> XYZ{};
+  std::array<Real, 60> XYZ{};
   Int NIP = 0, IOP = 0;
+  // Nodes of the element type.
+  Int nodes() const { return eltyp == 20 ? 20 : 8; }
   // Whether every word is the same bit pattern.
-  bool sameWords(const LhexKernelInputs& o) const {
-    return NIP == o.NIP && IOP == o.IOP && std::memcmp(D.data(), o.D.data(), sizeof(Real) * 36) == 0 &&
-           std::memcmp(XYZ.data(), o.XYZ.data(), sizeof(Real) * 24) == 0;
+  bool sameWords(const SolidKernelInputs& o) const {
+    return eltyp == o.eltyp && NIP == o.NIP && IOP == o.IOP &&
+           std::memcmp(D.data(), o.D.data(), sizeof(Real) * 36) == 0 &&
+           std::memcmp(XYZ.data(), o.XYZ.data(), sizeof(Real) * 3 * static_cast<std::size_t>(nodes())) == 0;
   }
 };
 
@@ -47,24 +52,25 @@ class ElementFormingAhead {
   // Elements that may still be offered now.
   Int room() const;
   // Offers element ISE (elements are offered in increasing order) with inputs IN.
-  void offerLhex(Int ISE, const LhexKernelInputs& in);
+  void offer(Int ISE, const SolidKernelInputs& in);
   // Wakes the helpers for what was offered since the last call.
   void startOffered();
-  // EK (24 x 24), A1 (24 x 9) and A2 (9 x 9) of element ISE when it was offered with the words
-  // IN and formed without a flag; false otherwise (the caller forms it). Elements are asked for
-  // in increasing order; what was offered before ISE is dropped.
-  bool takeLhex(Int ISE, const LhexKernelInputs& in, Real* EK, Real* A1, Real* A2);
+  // The kernel's output of element ISE when it was offered with the words IN and formed without
+  // a flag: LHEX31's EK (24 x 24), A1 (24 x 9) and A2 (9 x 9, both with the modes only), or
+  // IHEX31's packed EK (1890 words; A1, A2 untouched); false otherwise (the caller forms it).
+  // Elements are asked for in increasing order; what was offered before ISE is dropped.
+  bool take(Int ISE, const SolidKernelInputs& in, Real* EK, Real* A1, Real* A2);
 
   // Returns once every element offered is formed, forming those no helper has claimed on the
   // calling thread.
   void finishOffered();
 
   // Values the loop's own kernel calls used, kept for guessing the inputs of coming elements:
-  // the elasticity of material MATNO, the integration order of record NUMBER.
+  // the elasticity of material MATNO, the integration order of record NUMBER for type ELTYP.
   void rememberMaterial(Int matno, const Real* D);
   const Real* rememberedMaterial(Int matno) const;
-  void rememberIntegration(Int number, Int nip);
-  bool rememberedIntegration(Int number, Int& nip) const;
+  void rememberIntegration(Int eltyp, Int number, Int nip);
+  bool rememberedIntegration(Int eltyp, Int number, Int& nip) const;
 
   // Elements taken ready so far.
   Int taken() const { return taken_; }
@@ -85,7 +91,7 @@ class ElementFormingAhead {
   std::atomic<bool> stop_{false};
   Int consumed_ = 0, signalled_ = 0, taken_ = 0;
   std::vector<std::pair<Int, std::array<Real, 36>>> materials_;
-  std::vector<std::pair<Int, Int>> integrations_;
+  std::vector<std::array<Int, 3>> integrations_;  // type, number, order
 };
 
 // The forming ahead of the running element loop (null: none, every kernel call is plain).

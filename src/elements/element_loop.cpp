@@ -72,18 +72,20 @@ bool dispatched(Int eltyp) {
 }
 
 // Reads the element and reference records ahead of the loop, as the loop reads them, and
-// offers the LHEX elements after the loop's current one to the forming ahead, up to its
+// offers the LHEX and IHEX elements after the loop's current one to the forming ahead, up to its
 // window. An element whose inputs cannot be guessed yet waits for the loop (which then forms
 // it itself and remembers its values); a record the loop would refuse, or a failed read, ends
 // the reading ahead (the failure's flag taken back: the loop meets it itself when it gets
 // there).
 class RecordsAhead {
  public:
+  // LHEX and IHEX say which types are offered (LHEX forms its stiffness for its loads too).
   RecordsAhead(ElementFormingAhead& ahead, const std::array<Int, 6>& groups,
-               const std::array<Int, 3>& gcoord, Int nse, Int window)
+               const std::array<Int, 3>& gcoord, Int nse, Int window, bool lhex, bool ihex)
       : ahead_(ahead), elements_(groups[0], groups[1], groups[2], window),
         references_(groups[3], groups[4], groups[5], window), a1_(groups[1]), a2_(groups[4]),
-        end1_(groups[1] + groups[2]), end2_(groups[4] + groups[5]), nse_(nse), gcoord_(gcoord) {}
+        end1_(groups[1] + groups[2]), end2_(groups[4] + groups[5]), nse_(nse), gcoord_(gcoord),
+        lhex_(lhex), ihex_(ihex) {}
 
   // Offers what fits after element ISE, the loop's current one.
   void advance(Int ise) {
@@ -96,13 +98,14 @@ class RecordsAhead {
         stopped_ = true;
         break;
       }
-      if (next_ > ise && elements::nearestInteger(gelm_[2]) == 21) {
-        LhexKernelInputs in;
-        if (!lhexInputsAhead(ahead_, gcoord_, gelm_.data(), ngelm, in)) {
+      const Int eltyp = elements::nearestInteger(gelm_[2]);
+      if (next_ > ise && ((eltyp == 21 && lhex_) || (eltyp == 20 && ihex_))) {
+        SolidKernelInputs in;
+        if (!solidInputsAhead(ahead_, gcoord_, gelm_.data(), ngelm, eltyp, in)) {
           stopped_ = safe.IERR() < 0;
           break;
         }
-        ahead_.offerLhex(next_, in);
+        ahead_.offer(next_, in);
       }
       a1_ = a1, a2_ = a2;
       ++next_;
@@ -145,6 +148,7 @@ class RecordsAhead {
   GroupReader elements_, references_;
   Int a1_, a2_, end1_, end2_, nse_;
   std::array<Int, 3> gcoord_;
+  bool lhex_, ihex_;
   Int next_ = 1;  // the element of the record at a1_, a2_
   bool stopped_ = false;
   std::array<Real, kGelmWords> gelm_{};
@@ -371,14 +375,16 @@ void EMAT80(Int IELT, Int IALCTR, Int IPLCTR, Int NLCTR, Int& IERR) {
   constexpr Int kRecordWindow = 32768;
   GroupReader elementRecords(groups[0], groups[1], groups[2], kRecordWindow);
   GroupReader referenceRecords(groups[3], groups[4], groups[5], kRecordWindow);
-  // LHEX stiffnesses formed ahead on the run's threads, the loop taking them where its own
-  // inputs are the words formed from.
+  // LHEX and IHEX stiffnesses formed ahead on the run's threads, the loop taking them where
+  // its own inputs are the words formed from.
   const ElementFormingAheadScope formingAhead;
   std::unique_ptr<RecordsAhead> recordsAhead;
-  if (formingAhead.get() && (lctr[0] < 0 || (NLCTR >= 4 && lctr[3] < 0))) {
+  const bool lhexAhead = lctr[0] < 0 || (NLCTR >= 4 && lctr[3] < 0), ihexAhead = lctr[0] < 0;
+  if (formingAhead.get() && (lhexAhead || ihexAhead)) {
     const SuperelementWords words = superelementWords(IELT, failed);
     if (failed || safe.IERR() < 0) return fail(-1);
-    recordsAhead = std::make_unique<RecordsAhead>(*formingAhead.get(), groups, words.gcoord, NSE, kRecordWindow);
+    recordsAhead = std::make_unique<RecordsAhead>(*formingAhead.get(), groups, words.gcoord, NSE,
+                                                  kRecordWindow, lhexAhead, ihexAhead);
   }
   for (Int ise = 1; ise <= NSE; ++ise) {
     if (recordsAhead) recordsAhead->advance(ise);

@@ -191,15 +191,19 @@ void unpackStrips(const Real* packed, Real* full, Int nnod) {
         }
 }
 
-// The words LHEX31 is called with in the driver: elasticity D, coordinates, NIP and the modes.
-LhexKernelInputs lhexInputs(const Real* D, const Real* X, const Real* Y, const Real* Z, Int nip) {
-  LhexKernelInputs in;
+// The words the driver calls the stiffness kernel of ELTYP (21 LHEX, 20 IHEX) with: elasticity
+// D, coordinates, integration order and (LHEX) the modes.
+SolidKernelInputs kernelInputs(Int eltyp, const Real* D, const Real* X, const Real* Y,
+                               const Real* Z, Int order) {
+  SolidKernelInputs in;
+  in.eltyp = eltyp;
+  const Int n = in.nodes();
   std::copy_n(D, 36, in.D.begin());
-  std::copy_n(X, 8, in.XYZ.begin());
-  std::copy_n(Y, 8, in.XYZ.begin() + 8);
-  std::copy_n(Z, 8, in.XYZ.begin() + 16);
-  in.NIP = nip;
-  in.IOP = 1;
+  std::copy_n(X, n, in.XYZ.begin());
+  std::copy_n(Y, n, in.XYZ.begin() + n);
+  std::copy_n(Z, n, in.XYZ.begin() + 2 * n);
+  in.NIP = order;
+  in.IOP = eltyp == 21 ? 1 : 0;
   return in;
 }
 
@@ -235,7 +239,8 @@ void solidDriver(const SolidFamily& f, Int IELT, Int ISE, const Int* LCTR, Int N
   }
   if (e < 0) return fail(-3);
   const Real ro = matdat.word(5);
-  ElementFormingAhead* const ahead = f.family == Family::LHEX ? elementsFormedAhead : nullptr;
+  ElementFormingAhead* const ahead =
+      f.family == Family::LHEX || f.family == Family::IHEX ? elementsFormedAhead : nullptr;
   if (ahead) ahead->rememberMaterial(matno, D);
 
   // Integration data with the family's defaults.
@@ -257,7 +262,7 @@ void solidDriver(const SolidFamily& f, Int IELT, Int ISE, const Int* LCTR, Int N
       stiff = v;
       if (f.family == Family::IPRI) stiff = {v[0], v[1], 0};
       if (f.family == Family::LHEX || f.family == Family::ITET) stiff = {v[0], 0, 0};
-      if (ahead) ahead->rememberIntegration(number, stiff[0]);
+      if (ahead) ahead->rememberIntegration(f.eltyp, number, stiff[0]);
     }
   }
   if (f.massIntegration > 0) {
@@ -318,10 +323,15 @@ void solidDriver(const SolidFamily& f, Int IELT, Int ISE, const Int* LCTR, Int N
   if (stiffness || lhexForLoads) {
     switch (f.family) {
       case Family::IPRI: IPRI31(work + K, X, Y, Z, D, ISE, stiff[0], stiff[1], iw, ipsw, e); break;
-      case Family::IHEX: IHEX31(work + K, X, Y, Z, D, ISE, stiff[0], iw, ipsw, e); break;
+      case Family::IHEX:
+        if (ahead && ahead->take(ISE, kernelInputs(20, D, X, Y, Z, stiff[0]), work + K, nullptr, nullptr))
+          e = 0;
+        else
+          IHEX31(work + K, X, Y, Z, D, ISE, stiff[0], iw, ipsw, e);
+        break;
       case Family::ITET: ITET31(work + K, X, Y, Z, D, ISE, stiff[0], iw, ipsw, e); break;
       case Family::LHEX:
-        if (ahead && ahead->takeLhex(ISE, lhexInputs(D, X, Y, Z, stiff[0]), work, A1.data(), A2.data()))
+        if (ahead && ahead->take(ISE, kernelInputs(21, D, X, Y, Z, stiff[0]), work, A1.data(), A2.data()))
           e = 0;
         else
           LHEX31(work, A1.data(), A2.data(), D, X, Y, Z, stiff[0], 1, ekk.data(), db.data(), ISE, iw, ipsw, e);
@@ -436,19 +446,20 @@ const SolidFamily& family(Family f) {
 
 }  // namespace
 
-bool lhexInputsAhead(const ElementFormingAhead& ahead, const std::array<Int, 3>& gcoord,
-                     const Real* GELM, Int NGELM, LhexKernelInputs& in) {
-  const SolidFamily& f = family(Family::LHEX);
+bool solidInputsAhead(const ElementFormingAhead& ahead, const std::array<Int, 3>& gcoord,
+                      const Real* GELM, Int NGELM, Int eltyp, SolidKernelInputs& in) {
+  if (eltyp != 20 && eltyp != 21) return false;
+  const SolidFamily& f = family(eltyp == 20 ? Family::IHEX : Family::LHEX);
   const Real* D = ahead.rememberedMaterial(gelmInt(GELM, NGELM, f.material));
-  Int nip = 2;
+  Int order = eltyp == 20 ? 32 : 2;
   const Int number = gelmInt(GELM, NGELM, f.integration);
-  if (!D || (number != 0 && !ahead.rememberedIntegration(number, nip))) return false;
+  if (!D || (number != 0 && !ahead.rememberedIntegration(eltyp, number, order))) return false;
   ElementPlace place;
   place.gcoord = gcoord;
-  Int nodes[8];
-  Real X[8], Y[8], Z[8];
+  Int nodes[20];
+  Real X[20], Y[20], Z[20];
   if (readNodes(place, GELM, NGELM, f.nnod, nodes, X, Y, Z) != 0) return false;
-  in = lhexInputs(D, X, Y, Z, nip);
+  in = kernelInputs(eltyp, D, X, Y, Z, order);
   return true;
 }
 

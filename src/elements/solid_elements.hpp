@@ -36,12 +36,13 @@ void EVTE80(Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM, Int
 void EVTR80(Int IELTYP, Int IELT, Int ISE, const Int* LCTR, Int NLCTR, const Real* GELM,
             Int NGELM, Int IFILE, Int& IERR);
 
-// The LHEX kernel inputs of the element with GELM (NGELM words) as EVLH80 would form them,
-// for forming ahead: the node records read from the coordinate group GCOORD on the calling
-// thread, the elasticity and integration order as the loop's calls last gave them for the
-// element's material and integration numbers (AHEAD's remembered values). False when a value
-// is not remembered yet or a node record cannot be read; the loop's own call then decides.
-bool lhexInputsAhead(const ElementFormingAhead& ahead, const std::array<Int, 3>& gcoord,
-                     const Real* GELM, Int NGELM, LhexKernelInputs& in);
+// The stiffness kernel inputs of the element of type ELTYP (21 LHEX, 20 IHEX) with GELM (NGELM
+// words) as EVLH80 or EVHI80 would form them, for forming ahead: the node records read from
+// the coordinate group GCOORD on the calling thread, the elasticity and integration order as
+// the loop's calls last gave them for the element's material and integration numbers (AHEAD's
+// remembered values). False for another type, a value not remembered yet or a node record
+// that cannot be read; the loop's own call then decides.
+bool solidInputsAhead(const ElementFormingAhead& ahead, const std::array<Int, 3>& gcoord,
+                      const Real* GELM, Int NGELM, Int eltyp, SolidKernelInputs& in);
 
 }  // namespace pelmox

@@ -1,7 +1,9 @@
 // The element loop with its LHEX stiffnesses formed ahead on four threads against the plain
 // loop (one thread, where nothing is formed ahead): the same results file word for word on
 // the seven-brick patch and on distorted bricks of two materials and two integration rules
-// with tetrahedra among them; and where a brick turned inside out stops the run, the same
+// with tetrahedra among them (models whose solution is the same at both thread counts; the
+// IHEX models' factorisation is not, so their words formed ahead are checked in the element
+// tests); and where a brick turned inside out stops the run, the same
 // error lines on the print and maintenance files.
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-// Tests of the LHEX stiffnesses formed ahead on helper threads. Truth is LHEX31 called on the
-// test's own thread (checked in the kernel tests against an independent integration): a taken
+// Tests of the LHEX and IHEX stiffnesses formed ahead on helper threads. Truth is LHEX31 and
+// IHEX31 called on the test's own thread (checked in the kernel tests against an independent integration): a taken
 // element must hold its words bit for bit, and an element is taken only for exactly the input
 // words it was offered with and only when the kernel raised no flag, at one thread and at four.
 #include <gtest/gtest.h>
@@ -11,6 +11,7 @@
 #include "common/real_bits.hpp"
 #include "deps/blas_lapack.hpp"
 #include "elements/element_forming_ahead.hpp"
+#include "elements/zorvu/hexahedron20.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
 #include "solid_test_support.hpp"
 
@@ -28,36 +29,48 @@ std::array<double, 3> shifted(std::array<double, 3> n) {
   return {p[0] + 3.0, p[1] - 1.0, 0.5 * p[2]};
 }
 
-LhexKernelInputs inputs(const Nodes& p, Int nip) {
-  LhexKernelInputs in;
+Nodes hex20(std::array<double, 3> (*map)(std::array<double, 3>)) {
+  return testing::mappedNodes(20, zorvu::hex20NodeCoordinates, map);
+}
+
+// The inputs of brick P (8 nodes: LHEX with the modes; 20: IHEX) with integration order NIP.
+SolidKernelInputs inputs(const Nodes& p, Int nip) {
+  SolidKernelInputs in;
+  const Int n = static_cast<Int>(p.x.size());
+  in.eltyp = n == 20 ? 20 : 21;
   std::copy(kD.begin(), kD.end(), in.D.begin());
-  for (int k = 0; k < 8; ++k) in.XYZ[k] = p.x[k], in.XYZ[8 + k] = p.y[k], in.XYZ[16 + k] = p.z[k];
+  for (Int k = 0; k < n; ++k) in.XYZ[k] = p.x[k], in.XYZ[n + k] = p.y[k], in.XYZ[2 * n + k] = p.z[k];
   in.NIP = nip;
-  in.IOP = 1;
+  in.IOP = n == 20 ? 0 : 1;
   return in;
 }
 
 struct Formed {
-  std::vector<double> EK = std::vector<double>(576, 0.0), A1 = std::vector<double>(216, 0.0),
+  std::vector<double> EK = std::vector<double>(1890, 0.0), A1 = std::vector<double>(216, 0.0),
                       A2 = std::vector<double>(81, 0.0);
   Int ierr = 9;
 };
-Formed plainKernel(const LhexKernelInputs& in) {
+Formed plainKernel(const SolidKernelInputs& in) {
   Formed f;
+  const Real* xyz = in.XYZ.data();
+  if (in.eltyp == 20) {
+    IHEX31(f.EK.data(), xyz, xyz + 20, xyz + 40, in.D.data(), 1, in.NIP, 0, 0, f.ierr);
+    return f;
+  }
   std::vector<double> ekk(1089), db(198);
-  LHEX31(f.EK.data(), f.A1.data(), f.A2.data(), in.D.data(), in.XYZ.data(), in.XYZ.data() + 8,
-         in.XYZ.data() + 16, in.NIP, in.IOP, ekk.data(), db.data(), 1, 0, 0, f.ierr);
+  LHEX31(f.EK.data(), f.A1.data(), f.A2.data(), in.D.data(), xyz, xyz + 8, xyz + 16, in.NIP,
+         in.IOP, ekk.data(), db.data(), 1, 0, 0, f.ierr);
   return f;
 }
 
 TEST(ElementFormingAhead, TakenOnlyForTheOfferedWordsAndWithoutAFlag) {
-  const Nodes d = hex8(testing::distorted), s = hex8(shifted);
-  LhexKernelInputs nudged = inputs(d, 2);
+  const Nodes d = hex8(testing::distorted), s = hex8(shifted), q = hex20(testing::distorted);
+  SolidKernelInputs nudged = inputs(d, 2);
   nudged.XYZ[3] = std::nextafter(nudged.XYZ[3], 10.0);
   struct Case {
     const char* name;
     Int ise;
-    LhexKernelInputs offered, asked;
+    SolidKernelInputs offered, asked;
     bool offer, ask, ready;
   } cases[] = {
       {"distorted, NIP 2", 2, inputs(d, 2), inputs(d, 2), true, true, true},
@@ -69,11 +82,16 @@ TEST(ElementFormingAhead, TakenOnlyForTheOfferedWordsAndWithoutAFlag) {
       {"offered, never asked (dropped)", 9, inputs(s, 2), inputs(s, 2), true, false, false},
       {"asked, never offered", 10, inputs(d, 2), inputs(d, 2), false, true, false},
       {"after a dropped one", 11, inputs(d, 3), inputs(d, 3), true, true, true},
+      {"IHEX, 3 x 3 x 3", 12, inputs(q, 3), inputs(q, 3), true, true, true},
+      {"IHEX, selective 32", 13, inputs(q, 32), inputs(q, 32), true, true, true},
+      {"IHEX, INT1 5: flagged", 14, inputs(q, 5), inputs(q, 5), true, true, false},
+      {"IHEX asked as another rule", 15, inputs(q, 2), inputs(q, 3), true, true, false},
+      {"LHEX after IHEX", 16, inputs(s, 2), inputs(s, 2), true, true, true},
   };
   for (const Int threads : {1, 4}) {
-    ElementFormingAhead ahead(threads, 16);
+    ElementFormingAhead ahead(threads, 24);
     for (const auto& c : cases)
-      if (c.offer) ahead.offerLhex(c.ise, c.offered);
+      if (c.offer) ahead.offer(c.ise, c.offered);
     ahead.startOffered();
     ahead.finishOffered();
     Int ready = 0;
@@ -81,7 +99,7 @@ TEST(ElementFormingAhead, TakenOnlyForTheOfferedWordsAndWithoutAFlag) {
       if (!c.ask) continue;
       const std::string name = std::string(c.name) + ", threads " + std::to_string(threads);
       Formed got;
-      const bool taken = ahead.takeLhex(c.ise, c.asked, got.EK.data(), got.A1.data(), got.A2.data());
+      const bool taken = ahead.take(c.ise, c.asked, got.EK.data(), got.A1.data(), got.A2.data());
       EXPECT_EQ(taken, c.ready) << name;
       if (!taken) continue;
       ++ready;
@@ -92,7 +110,7 @@ TEST(ElementFormingAhead, TakenOnlyForTheOfferedWordsAndWithoutAFlag) {
       EXPECT_EQ(testing::bitsOf(got.A2), testing::bitsOf(want.A2)) << name;
     }
     EXPECT_EQ(ahead.taken(), ready) << threads;
-    EXPECT_EQ(ahead.room(), 16) << "every slot given back, threads " << threads;
+    EXPECT_EQ(ahead.room(), 24) << "every slot given back, threads " << threads;
   }
 }
 
@@ -106,16 +124,16 @@ TEST(ElementFormingAhead, TakingWhileHelpersFormGivesTheKernelsWords) {
   for (Int ise = 1; ise <= 400;) {
     const Int first = ise;
     for (; ise < first + 8 && ise <= 400; ++ise) {
-      LhexKernelInputs in = inputs(ise % 37 == 0 ? bad : d, 2 + ise % 2);
+      SolidKernelInputs in = inputs(ise % 37 == 0 ? bad : d, 2 + ise % 2);
       in.XYZ[ise % 24] += 1e-3 * static_cast<double>(ise % 11);
-      ahead.offerLhex(ise, in);
+      ahead.offer(ise, in);
     }
     ahead.startOffered();
     for (Int k = first; k < ise; ++k) {
-      LhexKernelInputs in = inputs(k % 37 == 0 ? bad : d, 2 + k % 2);
+      SolidKernelInputs in = inputs(k % 37 == 0 ? bad : d, 2 + k % 2);
       in.XYZ[k % 24] += 1e-3 * static_cast<double>(k % 11);
       Formed got;
-      if (ahead.takeLhex(k, in, got.EK.data(), got.A1.data(), got.A2.data())) {
+      if (ahead.take(k, in, got.EK.data(), got.A1.data(), got.A2.data())) {
         ++taken;
         const Formed want = plainKernel(in);
         EXPECT_EQ(want.ierr, 0) << k;
