@@ -21,6 +21,7 @@
 #include "solver/calls/solver_state.hpp"
 #include "solver/ordering/automatic_ordering_choice.hpp"
 #include "solver/ordering/graph_and_sort_utilities.hpp"
+#include "solver/ordering/multilevel_separator.hpp"
 #include "solver/ordering/nested_dissection_entry.hpp"
 #include "solver/ordering/node_adjacency_graph.hpp"
 #include "symbolic_host_model.hpp"
@@ -40,6 +41,7 @@ constexpr std::array<Way, 3> kWays{{{"plain", false, 1}, {"fast, 1 thread", true
 
 void setWay(const Way& w) {
   dissectionInThreads = w.fast;
+  separatorRunsInThreads = w.fast;
   orderingCandidatesInThreads = w.fast;
   orderingThreadCount = w.threads;
 }
@@ -193,6 +195,43 @@ TEST_F(ThreadedPreparation, DissectionIsTheSameInEveryWay) {
       }
     }
   }
+}
+
+// One split of a graph of at least the size that tries several separators, each made from a
+// coarsening of its own: on four threads it gives the separator of the runs one after the
+// other. One of the graphs is split best by its third run (its separator differs from the best
+// of the first two), so that a run drawing from the wrong place of the generator's sequence
+// shows.
+TEST_F(ThreadedPreparation, SeparatorRunsInThreadsGiveTheSeparatorOfTheRunsInTurn) {
+  const std::vector<Case> graphs{{"HEX8 cube 14", [] { return cubeMesh(14); }},
+                                 {"HEX8 cube 17", [] { return cubeMesh(17); }},
+                                 {"beam grid 60 x 55", [] { return beamGrid(60, 55); }},
+                                 {"beam grid 100 x 31", [] { return beamGrid(100, 31); }},
+                                 {"beam grid 61 x 98", [] { return beamGrid(61, 98); }},
+                                 {"disconnected parts", disconnected}};
+  int laterRunWins = 0;
+  for (const Case& c : graphs) {
+    NodeGraph g = nodeGraph(c.mesh());
+    for (Int4& x : g.xadj) --x;  // numbered from 0, as the dissection hands its graphs over
+    for (Int4& x : g.adjncy) --x;
+    const SeparatorGraph view{g.n, g.xadj.data(), g.adjncy.data(), nullptr, g.vwgt.data()};
+    auto split = [&](int tries, int threads) {
+      SeparatorControl control;
+      control.separatorsTried = tries;
+      MultilevelSeparator separator(control);
+      std::vector<Int4> where(std::size_t(g.n), -1);
+      const Int4 weight = separator.split(view, where.data(), threads);
+      return std::make_pair(weight, where);
+    };
+    separatorRunsInThreads = false;
+    const auto inTurn = split(4, 4);
+    laterRunWins += split(2, 1) != inTurn;
+    separatorRunsInThreads = true;
+    for (int threads : {2, 4, 5}) {
+      EXPECT_TRUE(split(4, threads) == inTurn) << c.name << ", " << threads << " threads";
+    }
+  }
+  EXPECT_GT(laterRunWins, 0);
 }
 
 struct Choice {

@@ -162,14 +162,15 @@ class Dissection {
   // Splits G, whose positions end below L (counted from 0; always split when TOP): the
   // separator takes the highest of them, SECOND and FIRST (from the pool) hold the two sides,
   // to be ordered below SECONDEND and FIRSTEND. Small: G is to be ordered as one part.
+  // THREADS: the threads the split may take for its separators.
   Step step(Graph& g, Int4 L, bool top, Graph*& first, Graph*& second, Int4& secondEnd,
-            Int4& firstEnd) {
+            Int4& firstEnd, int threads = 1) {
     const Int4 n = g.n;
     if (n == 0) return Step::Done;
     if ((!top && n <= s_.mdSize) || n < 3 || g.edges() == 0) return Step::Small;
     ensure(part_, std::size_t(n));
     const SeparatorGraph view{n, g.xadj.data(), g.adjncy.data(), nullptr, g.vwgt.data()};
-    separator_.split(view, part_.data());
+    separator_.split(view, part_.data(), threads);
     Int4 nsep = 0, n0 = 0;
     for (Int4 v = 0; v < n; ++v) nsep += part_[std::size_t(v)] == 2, n0 += part_[std::size_t(v)] == 0;
     const Int4 n1 = n - nsep - n0;
@@ -330,16 +331,18 @@ class Dissection {
 // Orders the whole graph of S (positions below N) on THREADS workers, the caller one of them.
 // Every split hands its two sides on as tasks; a worker takes the task put last, so that one
 // worker goes through the graphs in the order of the recursion, and the memory held stays
-// that of a few paths down the tree.
+// that of a few paths down the tree. The splits near the top, which leave workers idle, make
+// their separators on threads of their own: THREADS at the top, half as many a level down.
 Int4 orderInThreads(DissectionShared& s, Graph& whole, Int4 N, int threads) {
   struct Task {
     Graph* g;
     Int4 L;
     bool top;
+    int depth;  // splits above it
   };
   std::mutex mutex;
   std::condition_variable wake;
-  std::vector<Task> tasks{{&whole, N, true}};
+  std::vector<Task> tasks{{&whole, N, true, 0}};
   Int4 running = 0;
   bool failed = false;
   Int4 rc = 0;
@@ -360,7 +363,8 @@ Int4 orderInThreads(DissectionShared& s, Graph& whole, Int4 N, int threads) {
       std::exception_ptr caught;
       try {
         if (!d) d = std::make_unique<Dissection>(s);
-        st = d->step(*t.g, t.L, t.top, first, second, secondEnd, firstEnd);
+        const int splitThreads = t.depth < 8 ? std::max(1, threads >> t.depth) : 1;
+        st = d->step(*t.g, t.L, t.top, first, second, secondEnd, firstEnd, splitThreads);
         if (st == Dissection::Step::Small) r = d->orderSmall(*t.g, t.L);
         if (t.g != s.root) s.graphs.release(t.g);
       } catch (...) {
@@ -376,8 +380,8 @@ Int4 orderInThreads(DissectionShared& s, Graph& whole, Int4 N, int threads) {
         break;
       }
       if (st == Dissection::Step::Split) {
-        tasks.push_back({first, firstEnd, false});
-        tasks.push_back({second, secondEnd, false});
+        tasks.push_back({first, firstEnd, false, t.depth + 1});
+        tasks.push_back({second, secondEnd, false, t.depth + 1});
         wake.notify_all();
       } else if (running == 0 && tasks.empty()) {
         wake.notify_all();
