@@ -18,31 +18,6 @@
 namespace pelmox::testing {
 namespace {
 
-// What the symbolic phase leaves for the factorisation.
-struct PhaseResult {
-  Int ierr = 0;
-  std::array<Int, 100> INFO{};
-  std::array<Int, 50> QFXDIM{};
-  std::vector<Int4> meqn, mdof, msica, mtree, msifa;
-  std::array<Real, 4> treeRecord{};
-  std::array<Int, 4> cut{};
-  bool operator==(const PhaseResult&) const = default;
-};
-
-PhaseResult phaseResult(Int ierr) {
-  const QfxSolverState& s = qfxState;
-  return {ierr,
-          s.INFO.words,
-          s.QFXDIM.words,
-          s.meqn,
-          s.mdof,
-          s.msica,
-          std::vector<Int4>(s.mtree.begin(), s.mtree.begin() + s.mtreeLength),
-          std::vector<Int4>(s.msifa.begin(), s.msifa.begin() + s.msifaLength),
-          s.treeRecord,
-          {s.context.A, s.context.B, s.context.C, s.context.D}};
-}
-
 class KeptSymbolicPhase : public QfxTest {
  protected:
   void TearDown() override {

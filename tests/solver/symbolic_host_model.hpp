@@ -2,6 +2,7 @@
 // per node, a status per freedom, constraint equations) loaded into the solver state as the
 // structure exchange leaves it, so that QFX_EndMap runs the real phases on it.
 #pragma once
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -67,6 +68,32 @@ inline HostModel fixtureF() {
   m.freedoms = {1, 1, 1, 1, 1};
   m.status = {2, 1, 1, 1, 2};
   return m;
+}
+
+// What the symbolic phase leaves for the factorisation, as the solver state holds it.
+struct PhaseResult {
+  Int ierr = 0;
+  std::array<Int, 100> INFO{};
+  std::array<Int, 50> QFXDIM{};
+  std::vector<Int4> meqn, mdof, msica, mtree, msifa;
+  std::array<Real, 4> treeRecord{};
+  std::array<Int, 4> cut{};
+  bool operator==(const PhaseResult&) const = default;
+};
+
+// The state after a phase that ended with IERR.
+inline PhaseResult phaseResult(Int ierr) {
+  const QfxSolverState& s = qfxState;
+  return {ierr,
+          s.INFO.words,
+          s.QFXDIM.words,
+          s.meqn,
+          s.mdof,
+          s.msica,
+          std::vector<Int4>(s.mtree.begin(), s.mtree.begin() + s.mtreeLength),
+          std::vector<Int4>(s.msifa.begin(), s.msifa.begin() + s.msifaLength),
+          s.treeRecord,
+          {s.context.A, s.context.B, s.context.C, s.context.D}};
 }
 
 }  // namespace pelmox::testing

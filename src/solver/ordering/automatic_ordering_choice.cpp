@@ -8,7 +8,10 @@
 #include "solver/ordering/automatic_ordering_choice.hpp"
 
 #include <array>
+#include <exception>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/format_engine.hpp"
 #include "platform/units.hpp"
@@ -25,6 +28,27 @@ namespace {
 
 constexpr Int4 kMaxint = 2147483647;
 
+// A candidate's operation counts from the tree of ORDER (whose inverse is INVERSE): both
+// become the tree's postorder; AREA holds the column and row counts, levels and tree work
+// (11 N + 4 words).
+struct Counts {
+  double factor = 0.0, subst = 0.0;
+};
+Counts countsOf(const ElementNodeLists& lists, Int A, const Int4* XADJ, const Int4* ADJNCY,
+                Int4* order, Int4* inverse, Int4* area) {
+  const Int4 N = lists.NNODE;
+  Int4* COLCNT = area;
+  Int4* ROWCNT = COLCNT + N;
+  Int4* LEVEL = ROWCNT + N;
+  Int4* TREEWORK = LEVEL + N + 1;
+  Int NLNZ = 0;
+  QFX_ETREE_COUNTS(N, A, XADJ, ADJNCY, order, inverse, COLCNT, NLNZ, ROWCNT, LEVEL, 0,
+                   TREEWORK);
+  Counts c;
+  QFX_QUALITY_COUNTS(N, lists.XNODES, order, COLCNT, c.factor, c.subst);
+  return c;
+}
+
 struct Candidate {
   const char* name;  // as printed, 46 characters
   Int option;        // written to ORDER when it wins
@@ -34,6 +58,92 @@ constexpr std::array<Candidate, 3> kCandidates{{
     {"Multilevel Nested Dissection                 3", 3},
     {"Incomplete Nested Dissection and MMDw       40", 40},
 }};
+
+// The choice with its candidates side by side: the minimum degree (1) on a thread of its
+// own while the nested dissection (2) runs on the others; then the tree counts of 2 beside the
+// minimum degree around its separators (3). Each candidate works in words of its own (1 and 3
+// in areas of their own, 2 in IW from WORK on, as the plain choice has it), and the winner is
+// chosen from the counts in the plain choice's order, so the outcome is the same.
+Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
+                     Int4* ADJNCY, Int4* work, Int4* PERM, Int4* NODSEP, Int& ORDER,
+                     bool report, int unit) {
+  const Int4 N = lists.NNODE;
+  Int4* behind = work + N;
+  const Int area = std::max<Int>(orderingWorkLength(lists.NELEM, N, lists.NELNOD, NEQ),
+                                 11 * Int{N} + 4);
+  std::vector<Int4> own1(static_cast<std::size_t>(area));
+  std::vector<Int4> own3(static_cast<std::size_t>(N + area));
+  Counts c[3];
+  std::exception_ptr failure;
+  std::thread first([&] {
+    try {
+      const OrderingWork segments =
+          carveOrderingWork(own1.data(), lists.NELEM, N, lists.NELNOD, NEQ);
+      QFX_MMD(lists, NEQ, kMaxint, 0, -1, PERM, segments, unit);
+      c[0] = countsOf(lists, A, XADJ, ADJNCY, PERM, own1.data(), own1.data() + N);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  });
+  Int4 options[9];
+  fillDissectionOptions(options);
+  Int4* weights = behind + N;
+  Int4* labels = weights + N;
+  QFX_NODE_WEIGHTS(N, lists.XNODES, weights);
+  for (Int4 i = 0; i <= N; ++i) labels[i] = 0;
+  bool dissected = false;
+  Int4 NSEPN = 0, NSEP = 0;
+  try {
+    dissected = QFX_WINND(N, XADJ, ADJNCY, weights, 1,
+                          options, work, behind, labels) == 0;
+  } catch (...) {
+    first.join();
+    throw;
+  }
+  first.join();
+  if (failure) std::rethrow_exception(failure);
+  Int4* perm3 = own3.data();
+  if (dissected) {
+    QFX_LABEL_SEPARATORS(N, NSEPN, NSEP, NODSEP, labels + 1);
+    QFX_INVERSE_PERM(N, work, behind);
+    std::thread second([&] {
+      try {
+        c[1] = countsOf(lists, A, XADJ, ADJNCY, work, behind, behind + N);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+    });
+    try {
+      Int4* const area3 = perm3 + N;
+      const OrderingWork segments = carveOrderingWork(area3, lists.NELEM, N, lists.NELNOD, NEQ);
+      QFX_SEP_MMD(lists, NEQ, kMaxint, 0, -1, perm3, segments, 0, NSEPN, NSEP, NODSEP, unit);
+      c[2] = countsOf(lists, A, XADJ, ADJNCY, perm3, area3, area3 + N);
+    } catch (...) {
+      second.join();
+      throw;
+    }
+    second.join();
+    if (failure) std::rethrow_exception(failure);
+  }
+  const int candidates = dissected ? 3 : 1;
+  double best = 0.0;
+  int winner = 1;
+  for (int k = 1; k <= candidates; ++k) {
+    if (report && unit >= 1)
+      writeLine(unit, qualityRow(kCandidates[k - 1].name, c[k - 1].factor, c[k - 1].subst));
+    if (k == 1) {
+      best = c[0].factor;
+    } else if (!(best < c[k - 1].factor)) {
+      const Int4* from = k == 2 ? work : perm3;
+      for (Int4 i = 0; i < N; ++i) PERM[i] = from[i];
+      winner = k;
+      best = c[k - 1].factor;
+    }
+  }
+  for (Int4 i = 0; i < N; ++i) NODSEP[i] = 0;
+  ORDER = kCandidates[winner - 1].option;
+  return 0;
+}
 
 }  // namespace
 
@@ -86,6 +196,9 @@ Int4 automaticOrderingChoice(const ElementNodeLists& lists, Int4 NEQ, Int IWLEN,
   Int4* LEVEL = ROWCNT + N;
   Int4* TREEWORK = LEVEL + N + 1;
   const OrderingWork segments = carveOrderingWork(behind, lists.NELEM, N, lists.NELNOD, NEQ);
+
+  if (orderingCandidatesInThreads && orderingThreads() > 1)
+    return chooseInThreads(lists, NEQ, A, XADJ, ADJNCY, work, PERM, NODSEP, ORDER, report, unit);
 
   double best = 0.0;
   int winner = 1;

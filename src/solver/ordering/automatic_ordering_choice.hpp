@@ -4,7 +4,8 @@
 // (40), judged by the operation count of the factorisation from the column counts of each
 // candidate's elimination tree; the one of fewest operations stands in PERM (in the postorder
 // of its tree; a tie goes to the later candidate). The ordering-quality table is printed when
-// the report is on. Everything works in the caller's integer work array.
+// the report is on. The plain choice works in the caller's integer work array alone; the
+// choice in threads gives the first and third candidates areas of their own.
 #pragma once
 #include <string>
 #include <string_view>
@@ -19,6 +20,11 @@ inline constexpr Int4 kChoiceShortForGraph = -80;
 inline constexpr Int4 kChoiceShortForSegments = -90;
 inline constexpr Int4 kChoiceShortForDissection = -100;
 inline constexpr Int4 kChoiceShortForCounts = -110;
+
+// Whether the candidates are formed side by side on the ordering's threads (each from its own
+// words, the winner chosen as the plain choice chooses it: the same outcome); false: one after
+// the other on the caller.
+inline bool orderingCandidatesInThreads = true;
 
 // The nine words of the nested-dissection option record the renumbering passes.
 void fillDissectionOptions(Int4* OPTIONS);

@@ -4,8 +4,12 @@
 #include "solver/ordering/multilevel_separator.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdlib>
+#include <exception>
 #include <limits>
+#include <thread>
 #include <type_traits>
 
 namespace pelmox {
@@ -156,6 +160,24 @@ struct PassBest {
   }
 };
 
+// The best separator of the runs of a split met so far: the lightest, then the best balanced,
+// the earlier of equals.
+struct BestRun {
+  Int4 sep = 0, diff = 0;
+  bool any = false;
+  // Whether the separator WHERE of G is better than every one met before (it is then kept).
+  bool better(const SeparatorGraph& g, const Int4* where) {
+    Int4 pw[3] = {0, 0, 0};
+    for (Int4 v = 0; v < g.n; ++v) pw[where[v]] += g.vwgt[v];
+    const Int4 d = std::abs(pw[0] - pw[1]);
+    if (any && (pw[2] > sep || (pw[2] == sep && d >= diff))) return false;
+    any = true;
+    sep = pw[2];
+    diff = d;
+    return true;
+  }
+};
+
 }  // namespace
 
 SeparatorGraph MultilevelSeparator::Level::view() const {
@@ -173,12 +195,12 @@ std::uint32_t MultilevelSeparator::random() {
 Int4* MultilevelSeparator::whereAt(std::size_t depth, Int4* fine) {
   if (depth == 0) return fine;
   if (wheres_.size() <= depth) wheres_.resize(depth + 1);
-  ensure(wheres_[depth], std::size_t(levels_[depth - 1].n));
+  ensure(wheres_[depth], std::size_t(levelAt(depth - 1).n));
   return wheres_[depth].data();
 }
 
 SeparatorGraph MultilevelSeparator::graphAt(std::size_t depth, const SeparatorGraph& fine) const {
-  return depth == 0 ? fine : levels_[depth - 1].view();
+  return depth == 0 ? fine : levelAt(depth - 1).view();
 }
 
 std::size_t MultilevelSeparator::coarsenFrom(std::size_t depth, const SeparatorGraph& g,
@@ -198,12 +220,12 @@ void MultilevelSeparator::uncoarsenTo(std::size_t from, std::size_t to, const Se
                                       Int4* where, bool separator) {
   for (std::size_t d = from; d-- > to;) {
     const SeparatorGraph fine = graphAt(d, g);
-    const Int4* cmap = cmaps_[d].data();
+    const Int4* cmap = cmapAt(d).data();
     const Int4* coarse = whereAt(d + 1, where);
     Int4* w = whereAt(d, where);
     // A cut refined on the coarse level leaves its cut weights behind: a fine vertex whose
     // coarse vertex has no edge across has none either, and is not summed again.
-    const Int4 coarseCount = levels_[d].n;
+    const Int4 coarseCount = levelAt(d).n;
     const bool known =
         !separator && positiveEdges_ && cutEdOf_ == coarse && cutEdCount_ == coarseCount;
     if (known) {
@@ -216,15 +238,39 @@ void MultilevelSeparator::uncoarsenTo(std::size_t from, std::size_t to, const Se
       refine(fine, w, kLevelPasses);
     } else {
       const ProjectedCut projected{cmap, coarseCrosses_.data(),
-                                   d == 0 ? nullptr : levels_[d - 1].edgeWeightSum.data()};
+                                   d == 0 ? nullptr : levelAt(d - 1).edgeWeightSum.data()};
       refineCut(fine, w, kCutPasses, known ? &projected : nullptr);
     }
   }
 }
 
-Int4 MultilevelSeparator::split(const SeparatorGraph& given, Int4* where) {
+const MultilevelSeparator::Level& MultilevelSeparator::levelAt(std::size_t d) const {
+  return d < sharedDepth_ ? parent_->levels_[d] : levels_[d];
+}
+
+const std::vector<Int4>& MultilevelSeparator::cmapAt(std::size_t d) const {
+  return d < sharedDepth_ ? parent_->cmaps_[d] : cmaps_[d];
+}
+
+void MultilevelSeparator::finishRun(std::size_t bottom, std::size_t middle,
+                                    const SeparatorGraph& g, Int4* where, const Int4* seeds) {
+  const SeparatorGraph h = graphAt(middle, g);
+  Int4* target = whereAt(middle, where);
+  const std::size_t sepDepth = std::min(middle, kSeparatorLevels);
+  initialBisection(graphAt(bottom, g), whereAt(bottom, where), seeds);
+  uncoarsenTo(bottom, middle, g, where, false);
+  if (bottom == middle) refineCut(h, target, kCutPasses);
+  // The cut becomes a separator a level above the graph, refined on the way up.
+  uncoarsenTo(middle, sepDepth, g, where, false);
+  separatorFromCut(graphAt(sepDepth, g), whereAt(sepDepth, where));
+  refine(graphAt(sepDepth, g), whereAt(sepDepth, where), kLevelPasses);
+  uncoarsenTo(sepDepth, 0, g, where, true);
+}
+
+Int4 MultilevelSeparator::split(const SeparatorGraph& given, Int4* where, int threads) {
   state_ = control_.seed ? control_.seed : 1;
   cutEdOf_ = nullptr;
+  sharedDepth_ = 0;
   if (given.n == 0) return 0;
   // The longest list, which sizes the refinements' lists of a vertex's neighbours, found once
   // here for the graph (each coarse level records its own as it is built).
@@ -240,37 +286,79 @@ Int4 MultilevelSeparator::split(const SeparatorGraph& given, Int4* where) {
   std::size_t middle = 0;
   const int runs = g.n < kRepeatFrom ? 1 : std::max(1, control_.separatorsTried);
   if (runs > 1) middle = coarsenFrom(0, g, kSharedLevels);
-  const SeparatorGraph h = graphAt(middle, g);
-  Int4* target = whereAt(middle, where);
+  if (runs > 1 && threads > 1 && separatorRunsInThreads)
+    return splitInThreads(g, where, middle, runs, threads);
   // Each run ends with a separator of G; the lightest (then the best balanced) is kept.
-  const std::size_t sepDepth = std::min(middle, kSeparatorLevels);
-  Int4 bestSep = 0, bestDiff = 0;
+  BestRun best;
   if (runs > 1) ensure(finalBest_, std::size_t(g.n));
   for (int r = 0; r < runs; ++r) {
     const std::size_t bottom = coarsenFrom(middle, g, std::size_t(-1));
-    initialBisection(graphAt(bottom, g), whereAt(bottom, where));
-    uncoarsenTo(bottom, middle, g, where, false);
-    if (bottom == middle) refineCut(h, target, kCutPasses);
-    // The cut becomes a separator a level above the graph, refined on the way up.
-    uncoarsenTo(middle, sepDepth, g, where, false);
-    separatorFromCut(graphAt(sepDepth, g), whereAt(sepDepth, where));
-    refine(graphAt(sepDepth, g), whereAt(sepDepth, where), kLevelPasses);
-    uncoarsenTo(sepDepth, 0, g, where, true);
+    finishRun(bottom, middle, g, where, nullptr);
     if (runs == 1) break;
-    Int4 pw[3] = {0, 0, 0};
-    for (Int4 v = 0; v < g.n; ++v) pw[where[v]] += g.vwgt[v];
-    const Int4 diff = std::abs(pw[0] - pw[1]);
-    if (r == 0 || pw[2] < bestSep || (pw[2] == bestSep && diff < bestDiff)) {
-      bestSep = pw[2];
-      bestDiff = diff;
-      std::copy(where, where + g.n, finalBest_.begin());
-    }
+    if (best.better(g, where)) std::copy(where, where + g.n, finalBest_.begin());
   }
   if (runs > 1) std::copy(finalBest_.begin(), finalBest_.begin() + g.n, where);
   Int4 sep = 0;
   for (Int4 v = 0; v < g.n; ++v)
     if (where[v] == 2) sep += g.vwgt[v];
   return sep;
+}
+
+Int4 MultilevelSeparator::splitInThreads(const SeparatorGraph& g, Int4* where,
+                                         std::size_t middle, int runs, int threads) {
+  // The generator is drawn from only by the coarsening and the seeds of the grown separators:
+  // each run's coarsening and seeds are drawn here, in the order of the runs, by the separator
+  // that makes the run (this one the first, a helper of its own each other), which then goes
+  // on from them alone.
+  while (int(helpers_.size()) < runs - 1) helpers_.push_back(std::make_unique<MultilevelSeparator>(control_));
+  std::vector<std::size_t> bottoms(static_cast<std::size_t>(runs));
+  std::vector<std::array<Int4, kInitialTries>> seeds(static_cast<std::size_t>(runs));
+  for (int r = 0; r < runs; ++r) {
+    MultilevelSeparator& m = r == 0 ? *this : *helpers_[std::size_t(r) - 1];
+    if (r > 0) {
+      m.parent_ = this;
+      m.sharedDepth_ = middle;
+      m.state_ = state_;
+      m.cutEdOf_ = nullptr;
+      m.positiveEdges_ = positiveEdges_;
+      m.maxVertexWeight_ = maxVertexWeight_;
+      if (m.levels_.size() < middle) m.levels_.resize(middle), m.cmaps_.resize(middle);
+      ensure(m.runWhere_, std::size_t(g.n));
+    }
+    bottoms[std::size_t(r)] = m.coarsenFrom(middle, g, std::size_t(-1));
+    const Int4 n = m.graphAt(bottoms[std::size_t(r)], g).n;
+    for (Int4& seed : seeds[std::size_t(r)]) seed = Int4(m.random() % std::uint32_t(n));
+    if (r > 0) state_ = m.state_;
+  }
+  std::atomic<int> next{0};
+  std::vector<std::exception_ptr> failures(static_cast<std::size_t>(runs));
+  auto work = [&] {
+    for (int r; (r = next.fetch_add(1)) < runs;) {
+      MultilevelSeparator& m = r == 0 ? *this : *helpers_[std::size_t(r) - 1];
+      try {
+        m.finishRun(bottoms[std::size_t(r)], middle, g, r == 0 ? where : m.runWhere_.data(),
+                    seeds[std::size_t(r)].data());
+      } catch (...) {
+        failures[std::size_t(r)] = std::current_exception();
+      }
+    }
+  };
+  std::vector<std::thread> team;
+  for (int k = 1; k < std::min(threads, runs); ++k) team.emplace_back(work);
+  work();
+  for (std::thread& t : team) t.join();
+  for (const std::exception_ptr& f : failures)
+    if (f) std::rethrow_exception(f);
+  // Chosen in the order of the runs, as one after the other.
+  BestRun best;
+  int chosen = 0;
+  for (int r = 0; r < runs; ++r)
+    if (best.better(g, r == 0 ? where : helpers_[std::size_t(r) - 1]->runWhere_.data())) chosen = r;
+  if (chosen > 0) {
+    const Int4* w = helpers_[std::size_t(chosen) - 1]->runWhere_.data();
+    std::copy(w, w + g.n, where);
+  }
+  return best.sep;
 }
 
 Int4 MultilevelSeparator::coarsen(const SeparatorGraph& g, std::vector<Int4>& cmap,
@@ -591,13 +679,14 @@ Int4 MultilevelSeparator::refineCutWith(const SeparatorGraph& g, Int4* where, in
   return cut;
 }
 
-void MultilevelSeparator::initialBisection(const SeparatorGraph& g, Int4* where) {
+void MultilevelSeparator::initialBisection(const SeparatorGraph& g, Int4* where,
+                                           const Int4* seeds) {
   const Int4 n = g.n;
   ensure(best_, std::size_t(n));
   ensure(trial_, std::size_t(n));
   Int4 bestCut = 0;
   for (int t = 0; t < kInitialTries; ++t) {
-    const Int4 seed = Int4(random() % std::uint32_t(n));
+    const Int4 seed = seeds ? seeds[t] : Int4(random() % std::uint32_t(n));
     growSides(g, seed, trial_.data());
     const Int4 cut = refineCut(g, trial_.data(), kCutPasses);
     if (t == 0 || cut < bestCut) {

@@ -8,6 +8,7 @@
 // The same graph and seed always give the same separator.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/types.hpp"
@@ -37,13 +38,20 @@ struct SeparatorControl {
   std::uint64_t seed = 4321;
 };
 
+// Whether a split that tries several separators makes them side by side on the threads it is
+// given: each run's coarsening and seeds are drawn in the order of the runs, the rest of a run
+// depends on its own words alone and the lightest is chosen as one after the other would be,
+// so the separator is the same; false: one run after the other on the caller.
+inline bool separatorRunsInThreads = true;
+
 class MultilevelSeparator {
  public:
   explicit MultilevelSeparator(const SeparatorControl& control) : control_(control) {}
 
   // Splits G: where[v] = 0 or 1 for the two sides, 2 for the separator (where holds G.n
   // words). No edge joins side 0 and side 1 afterwards. Returns the separator's weight.
-  Int4 split(const SeparatorGraph& g, Int4* where);
+  // THREADS: threads the separators tried may take (the same separator at every count).
+  Int4 split(const SeparatorGraph& g, Int4* where, int threads = 1);
 
  private:
   struct Level {
@@ -54,13 +62,24 @@ class MultilevelSeparator {
     SeparatorGraph view() const;
   };
 
+  // The level of depth D+1 and the map onto it: a helper's own, or its parent's above the
+  // shared depth.
+  const Level& levelAt(std::size_t d) const;
+  const std::vector<Int4>& cmapAt(std::size_t d) const;
+  // A run of a split from its coarsest level BOTTOM on: the grown separators (from SEEDS, or
+  // drawn when null), carried back up to the graph G, into WHERE.
+  void finishRun(std::size_t bottom, std::size_t middle, const SeparatorGraph& g, Int4* where,
+                 const Int4* seeds);
+  // The runs of a split on up to THREADS threads, the levels down to MIDDLE shared.
+  Int4 splitInThreads(const SeparatorGraph& g, Int4* where, std::size_t middle, int runs,
+                      int threads);
   Int4 coarsen(const SeparatorGraph& g, std::vector<Int4>& cmap, Level& coarse);
   std::size_t coarsenFrom(std::size_t depth, const SeparatorGraph& g, std::size_t maxLevels);
   void uncoarsenTo(std::size_t from, std::size_t to, const SeparatorGraph& g, Int4* where,
                    bool separator);
   Int4* whereAt(std::size_t depth, Int4* fine);
   SeparatorGraph graphAt(std::size_t depth, const SeparatorGraph& fine) const;
-  void initialBisection(const SeparatorGraph& g, Int4* where);
+  void initialBisection(const SeparatorGraph& g, Int4* where, const Int4* seeds);
   void separatorFromCut(const SeparatorGraph& g, Int4* where);
   void growSides(const SeparatorGraph& g, Int4 seed, Int4* where);
   // A cut projected from the coarser level: the map onto it, whether each coarse vertex has
@@ -102,6 +121,12 @@ class MultilevelSeparator {
   std::vector<Int4> neighbours_;  // a moving vertex's neighbours by side (both refinements)
   Int4 pass_ = 0;
   Int4 maxVertexWeight_ = 0;  // heaviest coarse vertex a match may form
+  // Runs made on other threads: a helper each, which reads the levels above sharedDepth_ from
+  // its parent and leaves its separator in runWhere_.
+  std::vector<std::unique_ptr<MultilevelSeparator>> helpers_;
+  const MultilevelSeparator* parent_ = nullptr;
+  std::size_t sharedDepth_ = 0;
+  std::vector<Int4> runWhere_;
 };
 
 }  // namespace pelmox

@@ -10,11 +10,17 @@
 #include "solver/ordering/nested_dissection_entry.hpp"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "deps/blas_lapack.hpp"
 #include "platform/units.hpp"
 #include "solver/calls/solver_state.hpp"
 #include "solver/ordering/minimum_degree.hpp"
@@ -104,17 +110,12 @@ class SmallPartOrdering {
   std::vector<Int4> xadj_, adj_, xnodes_, fill_, work_, nedge_, nodsep_;
 };
 
-class Dissection {
+// The graphs of a dissection, taken from and handed back to one pool whose arrays only grow;
+// the workers of a dissection in threads share it.
+class GraphPool {
  public:
-  // ORDERPARTS false: the parts between separators keep their own order (a caller that orders
-  // them again needs the separators and their positions alone).
-  Dissection(Int4* invp, Int4* isep, int mdSize, int debug, const SeparatorControl& c,
-             bool orderParts)
-      : invp_(invp), isep_(isep), mdSize_(mdSize), debug_(debug), orderParts_(orderParts),
-        separator_(c) {}
-
-  // A graph from the pool (its arrays keep what an earlier use left).
   Graph* take() {
+    const std::lock_guard<std::mutex> lock(mutex_);
     if (free_.empty()) {
       all_.push_back(std::make_unique<Graph>());
       return all_.back().get();
@@ -123,46 +124,110 @@ class Dissection {
     free_.pop_back();
     return g;
   }
-  void release(Graph* g) { free_.push_back(g); }
-  // G is the whole graph, which the dissection keeps unchanged while it orders.
-  void setWhole(const Graph& g) { root_ = &g; }
+  void release(Graph* g) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    free_.push_back(g);
+  }
 
-  // Orders G into the positions below L (counted from 0); always bisects when TOP.
-  Int4 order(Graph& g, Int4 L, bool top) {
+ private:
+  std::mutex mutex_;
+  std::vector<std::unique_ptr<Graph>> all_;
+  std::vector<Graph*> free_;
+};
+
+// What the workers of one dissection share: the results (each worker writes the words of its
+// own subgraphs' nodes alone), the options, the whole graph and the pool of graphs.
+struct DissectionShared {
+  Int4* invp;
+  Int4* isep;
+  int mdSize, debug;
+  // False: the parts between separators keep their own order (a caller that orders them
+  // again needs the separators and their positions alone).
+  bool orderParts;
+  SeparatorControl control;
+  const Graph* root = nullptr;  // the whole graph, whose nodes are the labels, kept unchanged
+  GraphPool graphs;
+};
+
+// One worker of a dissection: its separator, minimum degree and work areas are its own, and
+// each subgraph's split depends on that subgraph alone (every split starts its generator from
+// the seed), so a subgraph is ordered alike by whichever worker takes it.
+class Dissection {
+ public:
+  explicit Dissection(DissectionShared& s) : s_(s), separator_(s.control) {}
+
+  // What one step on a graph left to do.
+  enum class Step { Done, Small, Split };
+
+  // Splits G, whose positions end below L (counted from 0; always split when TOP): the
+  // separator takes the highest of them, SECOND and FIRST (from the pool) hold the two sides,
+  // to be ordered below SECONDEND and FIRSTEND. Small: G is to be ordered as one part.
+  // THREADS: the threads the split may take for its separators.
+  Step step(Graph& g, Int4 L, bool top, Graph*& first, Graph*& second, Int4& secondEnd,
+            Int4& firstEnd, int threads = 1) {
     const Int4 n = g.n;
-    if (n == 0) return 0;
-    if ((!top && n <= mdSize_) || n < 3 || g.edges() == 0) return orderSmall(g, L);
+    if (n == 0) return Step::Done;
+    if ((!top && n <= s_.mdSize) || n < 3 || g.edges() == 0) return Step::Small;
     ensure(part_, std::size_t(n));
     const SeparatorGraph view{n, g.xadj.data(), g.adjncy.data(), nullptr, g.vwgt.data()};
-    separator_.split(view, part_.data());
+    separator_.split(view, part_.data(), threads);
     Int4 nsep = 0, n0 = 0;
     for (Int4 v = 0; v < n; ++v) nsep += part_[std::size_t(v)] == 2, n0 += part_[std::size_t(v)] == 0;
     const Int4 n1 = n - nsep - n0;
     // No progress (nothing separated and one side empty): order the graph as one part.
-    if (nsep == 0 && (n0 == 0 || n1 == 0)) return orderSmall(g, L);
+    if (nsep == 0 && (n0 == 0 || n1 == 0)) return Step::Small;
     Int4 next = L - 1;
     for (Int4 v = 0; v < n; ++v) {
       if (part_[std::size_t(v)] != 2) continue;
       const Int4 node = g.label[std::size_t(v)];
-      invp_[node] = next--;
-      isep_[node + 1] = L;
+      s_.invp[node] = next--;
+      s_.isep[node + 1] = L;
     }
-    if (debug_ > 0) {
+    if (s_.debug > 0) {
       char line[64];
       std::snprintf(line, sizeof line, "Separator start [%5d] and stop [%3d] nodes ", int(L),
                     int(L - nsep));
       const Int unit = qfxState.INFO(50);
       if (unit > 0) writeLine(int(unit), line);
     }
-    Graph* first = take();
-    Graph* second = take();
+    first = s_.graphs.take();
+    second = s_.graphs.take();
     extract(g, 0, *first);
     extract(g, 1, *second);
-    Int4 rc = order(*second, L - nsep, false);
-    release(second);
-    if (rc == 0) rc = order(*first, L - nsep - n1, false);
-    release(first);
+    secondEnd = L - nsep;
+    firstEnd = L - nsep - n1;
+    return Step::Split;
+  }
+
+  // Orders G into the positions below L (counted from 0) by recursion on the caller; always
+  // bisects when TOP.
+  Int4 order(Graph& g, Int4 L, bool top) {
+    Graph *first = nullptr, *second = nullptr;
+    Int4 secondEnd = 0, firstEnd = 0;
+    const Step st = step(g, L, top, first, second, secondEnd, firstEnd);
+    if (st == Step::Done) return 0;
+    if (st == Step::Small) return orderSmall(g, L);
+    Int4 rc = order(*second, secondEnd, false);
+    s_.graphs.release(second);
+    if (rc == 0) rc = order(*first, firstEnd, false);
+    s_.graphs.release(first);
     return rc;
+  }
+
+  // Orders a small part by minimum degree into the positions L-n .. L-1, its border frozen
+  // beside it (none for the whole graph).
+  Int4 orderSmall(Graph& g, Int4 L) {
+    const Int4 n = g.n;
+    if (n == 1 || g.edges() == 0 || !s_.orderParts) {
+      for (Int4 v = 0; v < n; ++v) s_.invp[g.label[std::size_t(v)]] = L - n + v;
+      return 0;
+    }
+    const Graph& part = s_.root && s_.root != &g ? withBorder(g) : g;
+    ensure(smallPerm_, std::size_t(part.n));
+    small_.order(part, smallPerm_.data(), n);
+    for (Int4 k = 0; k < n; ++k)
+      s_.invp[g.label[std::size_t(smallPerm_[std::size_t(k)] - 1)]] = L - n + k;
+    return 0;
   }
 
  private:
@@ -202,22 +267,6 @@ class Dissection {
     s.n = count;
   }
 
-  // Orders a small part by minimum degree into the positions L-n .. L-1, its border frozen
-  // beside it (none for the whole graph).
-  Int4 orderSmall(Graph& g, Int4 L) {
-    const Int4 n = g.n;
-    if (n == 1 || g.edges() == 0 || !orderParts_) {
-      for (Int4 v = 0; v < n; ++v) invp_[g.label[std::size_t(v)]] = L - n + v;
-      return 0;
-    }
-    const Graph& part = root_ && root_ != &g ? withBorder(g) : g;
-    ensure(smallPerm_, std::size_t(part.n));
-    small_.order(part, smallPerm_.data(), n);
-    for (Int4 k = 0; k < n; ++k)
-      invp_[g.label[std::size_t(smallPerm_[std::size_t(k)] - 1)]] = L - n + k;
-    return 0;
-  }
-
   // G followed by its border: the nodes of the whole graph next to G's and outside it (all in
   // separators numbered after G), with their edges to G. Edges between border nodes are left
   // out: they join no node of G, so no degree of G's nodes depends on them. A border node's
@@ -225,7 +274,7 @@ class Dissection {
   // G's nodes come first, so each edge to the border is formed from G's side alone; the
   // border's lists, which would lie scattered over the whole graph, are never walked.
   const Graph& withBorder(const Graph& g) {
-    const Graph& r = *root_;
+    const Graph& r = *s_.root;
     ensure(localOf_, std::size_t(r.n));
     if (localOfSize_ < r.n) {
       std::fill(localOf_.begin() + localOfSize_, localOf_.begin() + r.n, -1);
@@ -270,20 +319,82 @@ class Dissection {
     return b;
   }
 
-  const Graph* root_ = nullptr;  // the whole graph, whose nodes are the labels
-  Int4* invp_;
-  Int4* isep_;
-  int mdSize_, debug_;
-  bool orderParts_;
+  DissectionShared& s_;
   MultilevelSeparator separator_;
   SmallPartOrdering small_;
-  std::vector<std::unique_ptr<Graph>> all_;
-  std::vector<Graph*> free_;
   std::vector<Int4> part_, local_, smallPerm_;
   Graph border_;               // a small part with its border
   std::vector<Int4> localOf_;  // a node's vertex in border_, -1 outside (every node at rest)
   Int4 localOfSize_ = 0;
 };
+
+// Orders the whole graph of S (positions below N) on THREADS workers, the caller one of them.
+// Every split hands its two sides on as tasks; a worker takes the task put last, so that one
+// worker goes through the graphs in the order of the recursion, and the memory held stays
+// that of a few paths down the tree. The splits near the top, which leave workers idle, make
+// their separators on threads of their own: THREADS at the top, half as many a level down.
+Int4 orderInThreads(DissectionShared& s, Graph& whole, Int4 N, int threads) {
+  struct Task {
+    Graph* g;
+    Int4 L;
+    bool top;
+    int depth;  // splits above it
+  };
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::vector<Task> tasks{{&whole, N, true, 0}};
+  Int4 running = 0;
+  bool failed = false;
+  Int4 rc = 0;
+  std::exception_ptr failure;
+  auto work = [&] {
+    std::unique_ptr<Dissection> d;
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      wake.wait(lock, [&] { return failed || !tasks.empty() || running == 0; });
+      if (failed || tasks.empty()) break;  // a failure, or every graph ordered
+      const Task t = tasks.back();
+      tasks.pop_back();
+      ++running;
+      lock.unlock();
+      Graph *first = nullptr, *second = nullptr;
+      Int4 secondEnd = 0, firstEnd = 0, r = 0;
+      Dissection::Step st = Dissection::Step::Done;
+      std::exception_ptr caught;
+      try {
+        if (!d) d = std::make_unique<Dissection>(s);
+        const int splitThreads = t.depth < 8 ? std::max(1, threads >> t.depth) : 1;
+        st = d->step(*t.g, t.L, t.top, first, second, secondEnd, firstEnd, splitThreads);
+        if (st == Dissection::Step::Small) r = d->orderSmall(*t.g, t.L);
+        if (t.g != s.root) s.graphs.release(t.g);
+      } catch (...) {
+        caught = std::current_exception();
+      }
+      lock.lock();
+      --running;
+      if (caught || r != 0) {
+        if (caught && !failure) failure = caught;
+        if (rc == 0) rc = r;
+        failed = true;
+        wake.notify_all();
+        break;
+      }
+      if (st == Dissection::Step::Split) {
+        tasks.push_back({first, firstEnd, false, t.depth + 1});
+        tasks.push_back({second, secondEnd, false, t.depth + 1});
+        wake.notify_all();
+      } else if (running == 0 && tasks.empty()) {
+        wake.notify_all();
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (int k = 1; k < threads; ++k) helpers.emplace_back(work);
+  work();
+  for (std::thread& t : helpers) t.join();
+  if (failure) std::rethrow_exception(failure);
+  return rc;
+}
 
 // QFX_WINND, the parts between separators ordered by minimum degree when ORDERPARTS.
 Int4 dissect(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const Int4* OPTIONS,
@@ -323,8 +434,8 @@ Int4 dissect(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const I
   control.seed = 4321;
   control.balance = 1.3;  // parts of at most 1.3 times the half
   for (Int4 v = 0; v < N; ++v) INVP[v] = v;
-  Dissection dissection(INVP, ISEP, opt[6], debug, control, orderParts);
-  Graph& g = *dissection.take();
+  DissectionShared shared{INVP, ISEP, opt[6], debug, orderParts, control, nullptr, {}};
+  Graph& g = *shared.graphs.take();
   g.n = N;
   g.xadj.resize(std::size_t(N) + 1);
   g.label.resize(std::size_t(N));
@@ -339,8 +450,11 @@ Int4 dissect(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const I
       if (ADJNCY[k] - base != v) g.adjncy[std::size_t(top++)] = ADJNCY[k] - base;
     g.xadj[std::size_t(v) + 1] = top;
   }
-  dissection.setWhole(g);
-  const Int4 rc = dissection.order(g, N, true);
+  shared.root = &g;
+  // The separator lines of the debug output come in the order of the recursion.
+  const Int4 rc = dissectionInThreads && debug <= 0
+                      ? orderInThreads(shared, g, N, orderingThreads())
+                      : Dissection(shared).order(g, N, true);
   if (rc == 0) {
     for (Int4 v = 0; v < N; ++v) PERM[INVP[v]] = v;
     if (debugFile && debug > 2) {
@@ -354,6 +468,11 @@ Int4 dissect(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const I
 }
 
 }  // namespace
+
+int orderingThreads() {
+  const int set = orderingThreadCount;
+  return std::max(1, set > 0 ? set : openblas_get_num_threads());
+}
 
 Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const Int4* OPTIONS,
                Int4* PERM, Int4* INVP, Int4* ISEP) {
