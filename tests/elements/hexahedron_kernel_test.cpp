@@ -432,11 +432,12 @@ TEST(HexahedronKernel, CondensationAloneGivesTheStiffnessRoutinesMatricesBitForB
   }
 }
 
-TEST(HexahedronKernel, TwentyNodeStiffnessByRowsEqualsTheBlockWayBitForBit) {
-  // The fast way of IHEX31 adds each point's terms row by row; truth is the block-by-block way
-  // (ihexStiffnessByRows off), word for word, on distorted, mirrored and regular bricks, plain
-  // and selective rules (a coupled D brings the normal-shear parts in), an infinite D word
-  // (every term kept) and a flat brick that fails at its first point.
+TEST(HexahedronKernel, TwentyNodeStiffnessFastWaysEqualTheBlockWayBitForBit) {
+  // The fast ways of IHEX31 add each point's terms row by row and turn the selective rules'
+  // blocks back to global axes in two products; truth is the block-by-block way (both switches
+  // off), word for word, for each fast way alone and both, on distorted, mirrored and regular
+  // bricks, plain and selective rules (a coupled D brings the normal-shear parts in), an
+  // infinite D word (every term kept) and a flat brick that fails at its first point.
   auto coupled = kD;
   for (int c = 0; c < 6; ++c)
     for (int r = 0; r < 6; ++r)
@@ -451,15 +452,24 @@ TEST(HexahedronKernel, TwentyNodeStiffnessByRowsEqualsTheBlockWayBitForBit) {
   const std::pair<const char*, const std::array<double, 36>*> materials[] = {
       {"isotropic", &kD}, {"coupled", &coupled}, {"infinite word", &infinite}};
   auto both = [](const Nodes& p, const std::array<double, 36>& D, Int int1, const std::string& what) {
-    std::vector<double> fast(1890, 7.0), plain(1890, 7.0);
-    Int ef = 9, ep = 9;
-    IHEX31(fast.data(), p.x.data(), p.y.data(), p.z.data(), D.data(), 1, int1, 0, 0, ef);
-    ihexStiffnessByRows = false;
-    IHEX31(plain.data(), p.x.data(), p.y.data(), p.z.data(), D.data(), 1, int1, 0, 0, ep);
-    ihexStiffnessByRows = true;
-    EXPECT_EQ(ef, ep) << what;
-    EXPECT_EQ(testing::bitsOf(fast), testing::bitsOf(plain)) << what;
-    return ef;
+    auto stiffness = [&](bool rows, bool products, Int& ierr) {
+      std::vector<double> EK(1890, 7.0);
+      ihexStiffnessByRows = rows;
+      ihexTransformInTwoProducts = products;
+      IHEX31(EK.data(), p.x.data(), p.y.data(), p.z.data(), D.data(), 1, int1, 0, 0, ierr);
+      ihexStiffnessByRows = ihexTransformInTwoProducts = true;
+      return EK;
+    };
+    Int ep = 9;
+    const auto plain = stiffness(false, false, ep);
+    for (const auto& [rows, products] : {std::pair{true, false}, {false, true}, {true, true}}) {
+      Int ef = 9;
+      const auto fast = stiffness(rows, products, ef);
+      const std::string way = what + (rows ? ", by rows" : "") + (products ? ", two products" : "");
+      EXPECT_EQ(ef, ep) << way;
+      EXPECT_EQ(testing::bitsOf(fast), testing::bitsOf(plain)) << way;
+    }
+    return ep;
   };
   for (const auto& [brick, nodes] : bricks)
     for (const auto& [material, D] : materials)

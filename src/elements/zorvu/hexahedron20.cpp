@@ -253,6 +253,22 @@ class StiffnessParts {
   bool finished_ = false;
 };
 
+// K_b := TM^T K_b TM for the 210 blocks in two products: TM^T times the blocks side by side
+// (3 x 630), then the results stacked (630 x 3) times TM. Every word is the product of the
+// block-by-block way, formed by the same routine from the same three terms.
+void toGlobalAxes(Real* EK, const Real* tm, Int& IERR) {
+  constexpr int kBlocks = kWords / 9, kRows = 3 * kBlocks;
+  Real side[kWords], stacked[kWords], turned[kWords];
+  MULT10(tm, EK, side, 3, 3, kRows, 2, IERR);
+  for (int b = 0; b < kBlocks; ++b)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) stacked[(3 * b + i) + kRows * j] = side[9 * b + i + 3 * j];
+  MULT10(stacked, tm, turned, 3, kRows, 3, 1, IERR);
+  for (int b = 0; b < kBlocks; ++b)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) EK[9 * b + i + 3 * j] = turned[(3 * b + i) + kRows * j];
+}
+
 void coordinateLines(Int IW, std::string_view title, const Real* XG, const Real* YG,
                      const Real* ZG) {
   zorvu::traceLine(IW, title);
@@ -368,10 +384,14 @@ void IHEX31(Real* EK, const Real* XG, const Real* YG, const Real* ZG, const Real
     }
     parts.finish();
     // Back to global axes block by block: K_ij := TM^T K_ij TM.
-    for (int b = 0; b < kWords; b += 9) {
-      Real w[9];
-      MULT10(tm, EK + b, w, 3, 3, 3, 2, IERR);
-      MULT10(w, tm, EK + b, 3, 3, 3, 1, IERR);
+    if (ihexTransformInTwoProducts) {
+      toGlobalAxes(EK, tm, IERR);
+    } else {
+      for (int b = 0; b < kWords; b += 9) {
+        Real w[9];
+        MULT10(tm, EK + b, w, 3, 3, 3, 2, IERR);
+        MULT10(w, tm, EK + b, 3, 3, 3, 1, IERR);
+      }
     }
     if (IERR < 0) return errorExit();
   }
