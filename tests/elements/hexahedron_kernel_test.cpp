@@ -7,6 +7,8 @@
 #include <cmath>
 #include <functional>
 #include <numeric>
+#include <string>
+#include <utility>
 
 #include "common/real_bits.hpp"
 #include "element_test_support.hpp"
@@ -471,6 +473,57 @@ TEST(HexahedronKernel, StiffnessInQuadsAndTheQuietFormGiveLhex31sWordsBitForBit)
       EXPECT_EQ(testing::bitsOf(k.A2), testing::bitsOf(plain.A2)) << name;
     }
   }
+}
+
+TEST(HexahedronKernel, TwentyNodeStiffnessFastWaysEqualTheBlockWayBitForBit) {
+  // The fast ways of IHEX31 add each point's terms row by row and turn the selective rules'
+  // blocks back to global axes in two products; truth is the block-by-block way (both switches
+  // off), word for word, for each fast way alone and both, on distorted, mirrored and regular
+  // bricks, plain and selective rules (a coupled D brings the normal-shear parts in), an
+  // infinite D word (every term kept) and a flat brick that fails at its first point.
+  auto coupled = kD;
+  for (int c = 0; c < 6; ++c)
+    for (int r = 0; r < 6; ++r)
+      if (r != c) coupled[r + 6 * c] += 1.0e4 * (1 + ((r + c) % 4));
+  auto infinite = kD;
+  infinite[1 + 6 * 3] = INFINITY;
+  Nodes flat = hex20(testing::distorted);
+  for (double& z : flat.z) z = 0.0;
+  const std::pair<const char*, Nodes> bricks[] = {
+      {"distorted", hex20(testing::distorted)}, {"mirrored", hex20(mirroredDistorted)},
+      {"unit cube", hex20(unitCube)}};
+  const std::pair<const char*, const std::array<double, 36>*> materials[] = {
+      {"isotropic", &kD}, {"coupled", &coupled}, {"infinite word", &infinite}};
+  auto both = [](const Nodes& p, const std::array<double, 36>& D, Int int1, const std::string& what) {
+    auto stiffness = [&](bool rows, bool products, Int& ierr) {
+      std::vector<double> EK(1890, 7.0);
+      ihexStiffnessByRows = rows;
+      ihexTransformInTwoProducts = products;
+      IHEX31(EK.data(), p.x.data(), p.y.data(), p.z.data(), D.data(), 1, int1, 0, 0, ierr);
+      ihexStiffnessByRows = ihexTransformInTwoProducts = true;
+      return EK;
+    };
+    Int ep = 9;
+    const auto plain = stiffness(false, false, ep);
+    for (const auto& [rows, products] : {std::pair{true, false}, {false, true}, {true, true}}) {
+      Int ef = 9;
+      const auto fast = stiffness(rows, products, ef);
+      const std::string way = what + (rows ? ", by rows" : "") + (products ? ", two products" : "");
+      EXPECT_EQ(ef, ep) << way;
+      EXPECT_EQ(testing::bitsOf(fast), testing::bitsOf(plain)) << way;
+    }
+    return ep;
+  };
+  for (const auto& [brick, nodes] : bricks)
+    for (const auto& [material, D] : materials)
+      for (Int int1 : {1, 2, 3, 4, 32, 33, 42, 30, 21, 44}) {
+        const std::string what = std::string(brick) + ", " + material + ", INT1 " + std::to_string(int1);
+        const Int ierr = both(nodes, *D, int1, what);
+        if (std::string(material) != "infinite word") {
+          EXPECT_EQ(ierr, 0) << what;
+        }
+      }
+  for (Int int1 : {3, 32}) EXPECT_LT(both(flat, kD, int1, "flat, INT1 " + std::to_string(int1)), 0);
 }
 
 TEST(HexahedronKernel, TwentyNodeStressesOfExactFields) {

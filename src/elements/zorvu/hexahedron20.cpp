@@ -1,9 +1,13 @@
 // The 20-node hexahedron's stiffness and mass (see the header). D·B is formed once per point
-// for all 60 freedoms and reused for the 210 upper blocks; fixed-size storage only.
+// for all 60 freedoms and reused for the 210 upper blocks; fixed-size storage only. The fast
+// way of the stiffness (ihexStiffnessByRows) adds each point's terms row by row, two words at
+// a time, into a row-ordered copy of the upper blocks: the same sums in the same order.
 #include "elements/zorvu/hexahedron20.hpp"
 
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <optional>
 #include <string>
 
 #include "elements/matrix_trace_prints.hpp"
@@ -62,13 +66,120 @@ constexpr Rows kAll{6, {0, 1, 2, 3, 4, 5}};
 constexpr Rows kNormal{3, {0, 1, 2}};
 constexpr Rows kShear{3, {3, 4, 5}};
 
-// Adds over the n^3 rule w·DETJ·B(out)^T D(out, in) B(in) into EK, B(out) and B(in) the strain
-// rows of the two row sets.
+// The upper part of the element matrix row by row in freedom order, for the fast way: row
+// 3i + ri holds the columns 3i .. 59 of the blocks (i, j >= i), padded to whole pairs, so
+// that one point's terms go into contiguous words two at a time. It stands in for EK over the
+// whole integration (every part adds to it), and each word receives the plain way's sums in
+// the plain way's order.
+constexpr int kFreedoms = 3 * kNodes;
+constexpr int rowLength(int i) { return (kFreedoms - 3 * i + 1) & ~1; }
+constexpr int kRowWords = [] {
+  int words = 0;
+  for (int i = 0; i < kNodes; ++i) words += 3 * rowLength(i);
+  return words;
+}();
+
+struct UpperRows {
+  int start[kFreedoms];  // first word of each row
+  alignas(16) Real w[kRowWords] = {};
+  UpperRows() {
+    int at = 0;
+    for (int i = 0; i < kNodes; ++i)
+      for (int ri = 0; ri < 3; ++ri, at += rowLength(i)) start[3 * i + ri] = at;
+  }
+  void load(const Real* EK) {
+    for (int i = 0; i < kNodes; ++i)
+      for (int j = i; j < kNodes; ++j)
+        for (int cj = 0; cj < 3; ++cj)
+          for (int ri = 0; ri < 3; ++ri)
+            w[start[3 * i + ri] + 3 * (j - i) + cj] = EK[blockStart(i, j) + ri + 3 * cj];
+  }
+  void store(Real* EK) const {
+    for (int i = 0; i < kNodes; ++i)
+      for (int j = i; j < kNodes; ++j)
+        for (int cj = 0; cj < 3; ++cj)
+          for (int ri = 0; ri < 3; ++ri)
+            EK[blockStart(i, j) + ri + 3 * cj] = w[start[3 * i + ri] + 3 * (j - i) + cj];
+  }
+};
+
+// One point's terms into the rows: word (row, c) += sum over r < C of BS(r, row) DB(r, c),
+// the sum from 0 in the order of r, as the plain way forms it. DB holds a zero pad column
+// beyond the last freedom for the rows of odd length.
+template <int C>
+void addPointToRows(UpperRows& u, const Real (*bs)[kFreedoms + 2], const Real (*db)[kFreedoms + 2]) {
+  for (int i = 0; i < kNodes; ++i)
+    for (int ri = 0; ri < 3; ++ri) {
+      const int row = 3 * i + ri;
+      RealPair b[C];
+#pragma GCC unroll 6
+      for (int r = 0; r < C; ++r) b[r] = RealPair{bs[r][row], bs[r][row]};
+      Real* to = u.w + u.start[row];
+      const int length = rowLength(i);
+#pragma GCC unroll 2
+      for (int c = 0; c < length; c += 2) {
+        RealPair s = {0.0, 0.0};
+#pragma GCC unroll 6
+        for (int r = 0; r < C; ++r) {
+          RealPair d;
+          std::memcpy(&d, db[r] + 3 * i + c, sizeof d);
+          s += b[r] * d;
+        }
+        RealPair t;
+        std::memcpy(&t, to + c, sizeof t);
+        t += s;
+        std::memcpy(to + c, &t, sizeof t);
+      }
+    }
+}
+
+// The terms of D(out, in) B(in) that the fast way forms for each freedom direction d: the
+// input rows q whose B entry is not a structural zero of bColumn (u: xx, xy, zx; v: yy, xy, yz;
+// w: zz, yz, zx). A term left out is D times a zero, +0 or -0, and a sum that starts from +0
+// is the same with it or without it; with an infinite or NaN word in D every term is kept.
+struct InputTerms {
+  int count[3] = {};
+  int q[3][6] = {};
+  InputTerms(const Real* D, const Rows& in) {
+    bool finite = true;
+    for (int k = 0; k < 36; ++k) finite = finite && std::isfinite(D[k]);
+    static constexpr bool kNonzero[3][6] = {{true, false, false, true, false, true},
+                                            {false, true, false, true, true, false},
+                                            {false, false, true, false, true, true}};
+    for (int d = 0; d < 3; ++d)
+      for (int k = 0; k < in.count; ++k)
+        if (!finite || kNonzero[d][in.row[k]]) q[d][count[d]++] = k;
+  }
+};
+
+// DB and BS of one point as the plain way forms them (the terms of TERMS only).
+void rowsOfPoint(const PointDerivatives& p, Real f, const Real* D, const Rows& out,
+                 const Rows& in, const InputTerms& terms, Real (*db)[kFreedoms + 2],
+                 Real (*bs)[kFreedoms + 2]) {
+  for (int k = 0; k < kNodes; ++k)
+    for (int d = 0; d < 3; ++d) {
+      const auto col = bColumn(p, k, d);
+      const int* q = terms.q[d];
+      const int count = terms.count[d];
+      for (int r = 0; r < out.count; ++r) {
+        const Real* Dr = D + out.row[r];
+        Real s = 0.0;
+        for (int t = 0; t < count; ++t) s += Dr[6 * in.row[q[t]]] * col[in.row[q[t]]];
+        db[r][3 * k + d] = s;
+        bs[r][3 * k + d] = f * col[out.row[r]];
+      }
+    }
+}
+
+// Adds over the n^3 rule w·DETJ·B(out)^T D(out, in) B(in) into EK (or, when ROWS is given,
+// into its rows), B(out) and B(in) the strain rows of the two row sets.
 bool integratePart(Real* EK, const Real* XG, const Real* YG, const Real* ZG, const Real* D,
                    const Rows& out, const Rows& in, int n, Int IEL, Int IW, Int IPSW,
-                   Int& IERR) {
+                   Int& IERR, UpperRows* rows = nullptr) {
   Real gx[4], gw[4];
   zorvu::hexGaussRule(n, gx, gw);
+  std::optional<InputTerms> terms;
+  if (rows) terms.emplace(D, in);
   for (int a = 0; a < n; ++a)
     for (int b = 0; b < n; ++b)
       for (int c = 0; c < n; ++c) {
@@ -77,17 +188,30 @@ bool integratePart(Real* EK, const Real* XG, const Real* YG, const Real* ZG, con
         if (!cartesian(gx[a], gx[b], gx[c], XG, YG, ZG, IEL, IW, IPSW, IERR, p, detj)) return false;
         const Real f = gw[a] * gw[b] * gw[c] * detj;
         // DB(r, freedom) for the 3 output rows, and the scaled B rows of the input side.
-        Real db[6][3 * kNodes], bs[6][3 * kNodes];
-        for (int k = 0; k < kNodes; ++k)
-          for (int d = 0; d < 3; ++d) {
-            const auto col = bColumn(p, k, d);
-            for (int r = 0; r < out.count; ++r) {
-              Real s = 0.0;
-              for (int q = 0; q < in.count; ++q) s += D[out.row[r] + 6 * in.row[q]] * col[in.row[q]];
-              db[r][3 * k + d] = s;
-              bs[r][3 * k + d] = f * col[out.row[r]];
+        Real db[6][kFreedoms + 2], bs[6][kFreedoms + 2];
+        if (rows) {
+          rowsOfPoint(p, f, D, out, in, *terms, db, bs);
+        } else {
+          for (int k = 0; k < kNodes; ++k)
+            for (int d = 0; d < 3; ++d) {
+              const auto col = bColumn(p, k, d);
+              for (int r = 0; r < out.count; ++r) {
+                Real s = 0.0;
+                for (int q = 0; q < in.count; ++q) s += D[out.row[r] + 6 * in.row[q]] * col[in.row[q]];
+                db[r][3 * k + d] = s;
+                bs[r][3 * k + d] = f * col[out.row[r]];
+              }
             }
+        }
+        if (rows) {
+          for (int r = 0; r < out.count; ++r) db[r][kFreedoms] = db[r][kFreedoms + 1] = 0.0;
+          if (out.count == 6) {
+            addPointToRows<6>(*rows, bs, db);
+          } else {
+            addPointToRows<3>(*rows, bs, db);
           }
+          continue;
+        }
         for (int i = 0; i < kNodes; ++i)
           for (int j = i; j < kNodes; ++j) {
             Real* blk = EK + blockStart(i, j);
@@ -100,6 +224,49 @@ bool integratePart(Real* EK, const Real* XG, const Real* YG, const Real* ZG, con
           }
       }
   return true;
+}
+
+// The parts of IHEX31 added into EK, the fast way through rows that stand in for EK (taken
+// from EK before the first part, given back after the last, a failure too).
+class StiffnessParts {
+ public:
+  explicit StiffnessParts(Real* EK) : EK_(EK) {
+    if (ihexStiffnessByRows) rows_.load(EK_);
+  }
+  ~StiffnessParts() { finish(); }
+  // Gives the rows back to EK (once).
+  void finish() {
+    if (ihexStiffnessByRows && !finished_) rows_.store(EK_);
+    finished_ = true;
+  }
+  StiffnessParts(const StiffnessParts&) = delete;
+  StiffnessParts& operator=(const StiffnessParts&) = delete;
+  bool add(const Real* XG, const Real* YG, const Real* ZG, const Real* D, const Rows& out,
+           const Rows& in, int n, Int IEL, Int IW, Int IPSW, Int& IERR) {
+    return integratePart(EK_, XG, YG, ZG, D, out, in, n, IEL, IW, IPSW, IERR,
+                         ihexStiffnessByRows ? &rows_ : nullptr);
+  }
+
+ private:
+  Real* EK_;
+  UpperRows rows_;
+  bool finished_ = false;
+};
+
+// K_b := TM^T K_b TM for the 210 blocks in two products: TM^T times the blocks side by side
+// (3 x 630), then the results stacked (630 x 3) times TM. Every word is the product of the
+// block-by-block way, formed by the same routine from the same three terms.
+void toGlobalAxes(Real* EK, const Real* tm, Int& IERR) {
+  constexpr int kBlocks = kWords / 9, kRows = 3 * kBlocks;
+  Real side[kWords], stacked[kWords], turned[kWords];
+  MULT10(tm, EK, side, 3, 3, kRows, 2, IERR);
+  for (int b = 0; b < kBlocks; ++b)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) stacked[(3 * b + i) + kRows * j] = side[9 * b + i + 3 * j];
+  MULT10(stacked, tm, turned, 3, kRows, 3, 1, IERR);
+  for (int b = 0; b < kBlocks; ++b)
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i) EK[9 * b + i + 3 * j] = turned[(3 * b + i) + kRows * j];
 }
 
 void coordinateLines(Int IW, std::string_view title, const Real* XG, const Real* YG,
@@ -162,7 +329,8 @@ void IHEX31(Real* EK, const Real* XG, const Real* YG, const Real* ZG, const Real
   }
   for (int k = 0; k < kWords; ++k) EK[k] = 0.0;
   if (plain) {
-    if (!integratePart(EK, XG, YG, ZG, D, kAll, kAll, static_cast<int>(INT1), IEL, IW, IPSW, IERR))
+    StiffnessParts parts(EK);
+    if (!parts.add(XG, YG, ZG, D, kAll, kAll, static_cast<int>(INT1), IEL, IW, IPSW, IERR))
       return errorExit();
   } else {
     Real tm[9];
@@ -194,12 +362,11 @@ void IHEX31(Real* EK, const Real* XG, const Real* YG, const Real* ZG, const Real
         PRM630(td, 6, 6, IW);
       }
     }
-    if (!integratePart(EK, xl, yl, zl, dl, kNormal, kNormal, static_cast<int>(p), IEL, IW, IPSW,
-                       IERR))
+    StiffnessParts parts(EK);
+    if (!parts.add(xl, yl, zl, dl, kNormal, kNormal, static_cast<int>(p), IEL, IW, IPSW, IERR))
       return errorExit();
     if (q > 0) {
-      if (!integratePart(EK, xl, yl, zl, dl, kShear, kShear, static_cast<int>(q), IEL, IW, IPSW,
-                         IERR))
+      if (!parts.add(xl, yl, zl, dl, kShear, kShear, static_cast<int>(q), IEL, IW, IPSW, IERR))
         return errorExit();
       Real s = 0.0, largest = 0.0;
       for (int c = 0; c < 3; ++c)
@@ -209,18 +376,22 @@ void IHEX31(Real* EK, const Real* XG, const Real* YG, const Real* ZG, const Real
                                                  std::fabs(dl[r + 3 + 6 * c])));
         }
       if (largest > numcon.word(33) * s) {
-        if (!integratePart(EK, xl, yl, zl, dl, kNormal, kShear, static_cast<int>(q), IEL, IW,
-                           IPSW, IERR) ||
-            !integratePart(EK, xl, yl, zl, dl, kShear, kNormal, static_cast<int>(q), IEL, IW,
-                           IPSW, IERR))
+        if (!parts.add(xl, yl, zl, dl, kNormal, kShear, static_cast<int>(q), IEL, IW, IPSW,
+                       IERR) ||
+            !parts.add(xl, yl, zl, dl, kShear, kNormal, static_cast<int>(q), IEL, IW, IPSW, IERR))
           return errorExit();
       }
     }
+    parts.finish();
     // Back to global axes block by block: K_ij := TM^T K_ij TM.
-    for (int b = 0; b < kWords; b += 9) {
-      Real w[9];
-      MULT10(tm, EK + b, w, 3, 3, 3, 2, IERR);
-      MULT10(w, tm, EK + b, 3, 3, 3, 1, IERR);
+    if (ihexTransformInTwoProducts) {
+      toGlobalAxes(EK, tm, IERR);
+    } else {
+      for (int b = 0; b < kWords; b += 9) {
+        Real w[9];
+        MULT10(tm, EK + b, w, 3, 3, 3, 2, IERR);
+        MULT10(w, tm, EK + b, 3, 3, 3, 1, IERR);
+      }
     }
     if (IERR < 0) return errorExit();
   }

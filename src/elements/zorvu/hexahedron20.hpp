@@ -14,6 +14,12 @@ namespace pelmox {
 // failure or a failure of the objective axes (error lines on IW whatever IPSW).
 void IHEX31(Real* EK, const Real* XG, const Real* YG, const Real* ZG, const Real* D, Int IEL,
             Int INT1, Int IW, Int IPSW, Int& IERR);
+// IHEX31 adds each Gauss point's terms two words at a time into the upper blocks kept row by
+// row, the plain way's sums in its order (EK bit for bit); off: block by block into EK.
+inline bool ihexStiffnessByRows = true;
+// The selective rules' return to global axes in two products over all blocks at once; off: two
+// 3 x 3 products a block. The same products of the same terms for every word.
+inline bool ihexTransformInTwoProducts = true;
 // Mass with density RO and INTXI x INTET x INTZE points (3 or 4 each): consistent in EM (1890;
 // block (i,j) = RO int Ni Nj dV times the unit matrix) for LUMP other than 1, else the
 // diagonal scaled to the total mass in EMD (60). EM is cleared before EMD, so one array may
