@@ -755,8 +755,9 @@ void CDAC01(Int IARR, Int& IP, Int NW, Int ICD) {
            dhsInt(NW, 6) + " ICD=" + dhsInt(ICD, 6);
   };
   if (safe.IPSWCD() > 0) blankThenIndented(entering());
+  // Only the words a transfer moves are filled: most calls store a word or a few.
   Int buffer[300];
-  std::fill_n(buffer, 300, ICD);
+  std::fill_n(buffer, std::clamp<Int>(NW, 1, 300), ICD);
   Int left = NW;
   while (left > 0 && safe.IERR() >= 0) {
     const Int piece = std::min<Int>(left, 300);

@@ -3,7 +3,8 @@
 // those records: a node line (external number, coordinates, the 3x3 transformation of a
 // transformed node) and, per result case, value lines whose layout follows the kind of result
 // cases (load cases, mode shapes, frequency or time response). Each value line is built in one
-// 132-character buffer; a component the node does not have stays blank.
+// 132-character buffer; a component the node does not have stays blank. The format engine
+// writes each value and coordinate straight into its slot of the line.
 #include "retracking/displacement_print.hpp"
 
 #include <array>
@@ -21,6 +22,7 @@
 #include "elements/axisymmetric_control.hpp"
 #include "loads/result_selection.hpp"
 #include "model/node_transformations.hpp"
+#include "platform/format_engine.hpp"
 #include "results/direct_records.hpp"
 #include "retracking/displacement_recovery.hpp"
 #include "retracking/nodal_displacement_records.hpp"
@@ -40,6 +42,30 @@ void timingLine(std::string_view what, Int IELT, Real clock, Real cpu, Real chan
   writeMessage(std::string(what) + intField(IELT, 8) + " CPU TIME:" + realField("(F10.2)", cpu) +
                "   CLOCK TIME:" + realField("(F10.2)", clock) + "   CHANNEL TIME:" +
                realField("(F10.2)", channel));
+}
+
+// VALUE written with the one-field format FMT into SLOT (as many characters as the field is
+// wide): straight into the slot while displacementFieldsInPlace is on, else through a text of
+// its own. A field the engine cannot write in place goes the plain way.
+void putField(std::string& slot, const Format& fmt, std::string_view fmtText, Real value) {
+  if (displacementFieldsInPlace) {
+    const FmtItem item(value);
+    if (fmt.writeRecord({&item, 1}, slot.data(), slot.size()) == 0) return;
+  }
+  slot = realField(fmtText, value);
+}
+
+// VALUE written with the one-field format FMT of WIDTH characters appended to LINE.
+void appendField(std::string& line, const Format& fmt, std::string_view fmtText, std::size_t width,
+                 Real value) {
+  if (displacementFieldsInPlace) {
+    const std::size_t at = line.size();
+    line.append(width, ' ');
+    const FmtItem item(value);
+    if (fmt.writeRecord({&item, 1}, line.data() + at, width) == 0) return;
+    line.resize(at);
+  }
+  line += realField(fmtText, value);
 }
 
 }  // namespace
@@ -87,8 +113,13 @@ std::vector<std::string> headingLines(Int IARB, Int ILOOP, bool axi) {
 // A value line: LEAD, then six fields of a blank and a 12-character slot; DDVECTOR (when not
 // negative) in columns 122 to 127.
 void valueLine(const std::string& lead, const std::array<std::string, 6>& slots, Int ddvector = -1) {
-  std::string line = lead;
-  for (const std::string& s : slots) line += " " + s;
+  std::string line;
+  line.reserve(kLine);
+  line = lead;
+  for (const std::string& s : slots) {
+    line.push_back(' ');
+    line += s;
+  }
   line.resize(kLine, ' ');
   if (ddvector >= 0) line.replace(121, 6, intField(ddvector, 6));
   WRLINE(line);
@@ -192,6 +223,9 @@ void PRID78(Int IELTS, Int IPL, Int* MACD, Int IPMPAI, Int IPRINT, Int ISTORE, I
   const Int LAST = FIRST + NRES - 1;
   std::vector<Int> search(static_cast<std::size_t>(std::max<Int>(NIGT, 1) + 8), 0);
   std::array<Real4, 49> rec{};
+  const Format& valueFormat = cachedFormat("(1PE12.5)");
+  const Format& coordinateFormat = cachedFormat("(1PE11.3)");
+  const Format& transformationFormat = cachedFormat("(F6.2)");
   for (Int m = 1; m <= NNOD; ++m) {
     if (IPSELN > 0 && ICDR00(kSelectionArray, IPSELN + m - 1) != 1) continue;
     Int ITRANS = 0;
@@ -217,10 +251,11 @@ void PRID78(Int IELTS, Int IPL, Int* MACD, Int IPMPAI, Int IPRINT, Int ISTORE, I
       if (comp[static_cast<std::size_t>(k)] < 1 || comp[static_cast<std::size_t>(k)] > 6) return leave(-7);
 
     std::string line = " " + intField(external, 7) + "  ";
-    for (int c = 2; c <= 4; ++c) line += realField("(1PE11.3)", coord[static_cast<std::size_t>(c)]);
+    for (int c = 2; c <= 4; ++c)
+      appendField(line, coordinateFormat, "(1PE11.3)", 11, coord[static_cast<std::size_t>(c)]);
     if (ITRANS > 0) {
       line += "     LOCAL SYSTEM  T=";
-      for (Real t : T) line += realField("(F6.2)", t);
+      for (Real t : T) appendField(line, transformationFormat, "(F6.2)", 6, t);
     }
     WRLINE(line);
 
@@ -262,10 +297,10 @@ void PRID78(Int IELTS, Int IPL, Int* MACD, Int IPMPAI, Int IPRINT, Int ISTORE, I
         const std::size_t c = static_cast<std::size_t>(comp[static_cast<std::size_t>(k - 1)] - 1);
         if (complex) {
           if (4 + 2 * k > 48) return leave(-7);
-          re[c] = realField("(1PE12.5)", rec[static_cast<std::size_t>(2 + 2 * k + 1)]);
-          im[c] = realField("(1PE12.5)", rec[static_cast<std::size_t>(2 + 2 * k + 2)]);
+          putField(re[c], valueFormat, "(1PE12.5)", rec[static_cast<std::size_t>(2 + 2 * k + 1)]);
+          putField(im[c], valueFormat, "(1PE12.5)", rec[static_cast<std::size_t>(2 + 2 * k + 2)]);
         } else {
-          re[c] = realField("(1PE12.5)", rec[static_cast<std::size_t>(4 + k)]);
+          putField(re[c], valueFormat, "(1PE12.5)", rec[static_cast<std::size_t>(4 + k)]);
         }
       }
       j += complex ? 2 : 1;

@@ -12,6 +12,10 @@ namespace pelmox {
 // PRID78's flag for a recovered value that is not finite or too large for the results file.
 inline constexpr Int kResultNotFinite = -8;
 
+// PRID78 writes each printed value and coordinate straight into its place in the line; off,
+// each goes through a text of its own first (the same characters).
+inline bool displacementFieldsInPlace = true;
+
 // Recovers, stores and (IPRINT above 0) prints the nodal results of superelement MACD(1) for
 // quantity IARB (0 displacements, 2 velocities, 4 accelerations) and result-case kind ILOOP;
 // IPMRES is its result-case block in array 80; ISTORE 0 stores nothing unless the print needs

@@ -44,6 +44,19 @@ Int rowMarkers(Int IELT, Int IPLCD, Int NDOF) {
   return safe.IERR() < 0 ? 0 : markers;
 }
 
+// Whether the N rows of LIST are distinct and all within 1..NDOF.
+bool distinctRowsWithin(const Int* list, Int n, Int ndof) {
+  bool ascending = true;
+  for (Int i = 0; i < n; ++i) {
+    if (list[i] < 1 || list[i] > ndof) return false;
+    if (i > 0 && list[i] <= list[i - 1]) ascending = false;
+  }
+  if (ascending) return true;
+  std::vector<Int> rows(list, list + n);
+  std::sort(rows.begin(), rows.end());
+  return std::adjacent_find(rows.begin(), rows.end()) == rows.end();
+}
+
 // The submatrix held in the buffer, written back when it was fetched for update.
 struct HeldSubmatrix {
   Int iaold = 0, nrow = 0, ncol = 0;
@@ -186,11 +199,24 @@ void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& I
   if (ISUB < 0) {
     const Int markers = rowMarkers(IELT, IPLCD, NDOF);
     if (markers == 0) return fail(safe.IERR() - 10);
-    auto marker = [&](Int r) { return ICDR00(8, markers + r - 1); };
     const Int* index = &iworkWord(IPIND);
+    // The markers of the list's positions, read by runs (empty: each read where looked at).
+    std::vector<Int> known;
+    if (storeMarkersByRuns && NIND > 0 && safe.IERR() == 0 && distinctRowsWithin(index, NIND, NDOF)) {
+      known.resize(std::size_t(NIND));
+      for (Int i = 0; i < NIND;) {
+        Int n = 1;
+        while (i + n < NIND && index[i + n] == index[i] + n) ++n;
+        Int ip = markers + index[i] - 1;
+        NCDR01(8, ip, n, known.data() + i);
+        i += n;
+      }
+      if (safe.IERR() < 0) return fail(safe.IERR() - 10);
+    }
+    auto marker = [&](Int i) { return known.empty() ? ICDR00(8, markers + index[i] - 1) : known[std::size_t(i)]; };
     if (!extract) {
       bool any = false;
-      for (Int i = 0; i < NIND && !any; ++i) any = marker(index[i]) == 0;
+      for (Int i = 0; i < NIND && !any; ++i) any = marker(i) == 0;
       if (safe.IERR() < 0) return fail(safe.IERR() - 10);
       if (!any) return;
     }
@@ -203,10 +229,20 @@ void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& I
     };
     std::vector<Place> places;
     places.reserve(std::size_t(NIND));
-    for (Int i = 0; i < NIND; ++i)
-      if (const Int p = rowPartitionOf(mdi, index[i]); p > 0) places.push_back({p, i});
-    std::stable_sort(places.begin(), places.end(),
-                     [](const Place& a, const Place& b) { return a.partition < b.partition; });
+    Int runPartition = 0, runFirst = 1, runPast = 0;  // the last partition found and its rows
+    for (Int i = 0; i < NIND; ++i) {
+      const Int r = index[i];
+      if (!storeMarkersByRuns || runPartition < 1 || r < runFirst || r >= runPast) {
+        runPartition = rowPartitionOf(mdi, r);
+        if (runPartition > 0) runFirst = m.rowStart(runPartition), runPast = m.rowStart(runPartition + 1);
+      }
+      if (runPartition > 0) places.push_back({runPartition, i});
+    }
+    auto byPartition = [](const Place& a, const Place& b) { return a.partition < b.partition; };
+    // A list whose rows come in partition order (an element's freedoms, the whole list) is
+    // grouped already: the sort would only take its buffer.
+    if (!storeMarkersByRuns || !std::is_sorted(places.begin(), places.end(), byPartition))
+      std::stable_sort(places.begin(), places.end(), byPartition);
     for (Int cp = 1; cp <= m.NCP(); ++cp) {
       const Int c = m.colStart(cp), nc = m.cols(cp);
       for (std::size_t g = 0; g < places.size();) {
@@ -217,13 +253,13 @@ void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& I
         for (; g < places.size() && places[g].partition == rp; ++g) {
           Int i = places[g].position;
           const Int r = index[i];
-          auto passes = [&](Int row) {
-            const Int mk = marker(row);
+          auto passes = [&](Int position) {
+            const Int mk = marker(position);
             return KIND == 6 ? std::abs(mk) >= c : mk < c;
           };
-          if (i < next || !passes(r)) continue;
+          if (i < next || !passes(i)) continue;
           Int n = 1;
-          while (i + n < NIND && index[i + n] == r + n && r + n < r1 && passes(r + n)) ++n;
+          while (i + n < NIND && index[i + n] == r + n && r + n < r1 && passes(i + n)) ++n;
           if (!fetched) {
             Int f = 0;
             REWS50(extract ? 0 : -1, rp, cp, mdi, held.iaold, held.nrow, held.ncol,
@@ -245,6 +281,10 @@ void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& I
           if (!extract) {
             Int ip = markers + r - 1;
             CDAC01(8, ip, n, c);
+            if (!known.empty()) {
+              if (safe.IERR() < 0) known.clear();  // failed: read as the array reads now
+              else std::fill(known.begin() + i, known.begin() + i + n, c);
+            }
           }
           next = i + n;
         }
@@ -344,27 +384,58 @@ void PSLF73(Int IELT, Int ISUB, Int IPLCD, Int& IPOSM, Int IPLIST, Int& IPMDI, I
   }
   const Int* list = &iworkWord(IPLIST);
   HeldSubmatrix held;
-  for (Int cp = 1; cp <= m.NCP(); ++cp) {
+  // Adds the list's rows of row partition RP (positions AT..PAST-1 of ORDER, in list order) to
+  // column partition CP; false after the failed fetch has been reported.
+  auto addRows = [&](Int cp, Int rp, const Int* order, std::size_t at, std::size_t past) {
     const Int c = m.colStart(cp), nc = m.cols(cp);
-    for (Int rp = 1; rp <= m.NRP(); ++rp) {
-      const Int r0 = m.rowStart(rp), r1 = m.rowStart(rp + 1), nr = r1 - r0;
-      bool fetched = false;
-      for (Int i = 0; i < NLIST; ++i) {
-        const Int r = list[i];
-        if (r < r0 || r >= r1) continue;
-        if (!fetched) {
-          Int f = 0;
-          REWS50(-1, rp, cp, mdi, held.iaold, held.nrow, held.ncol, safe.IPSW05(), BUF, f);
-          if (f < 0 || f == 4) {
-            fail(-6);
-            writeMessage("     MERGING OF D PARTITONS" + seField(cp, 6) + seField(rp, 6));
-            return;
-          }
-          fetched = true;
-        }
-        for (Int jj = 0; jj < nc; ++jj) BUF[(r - r0) + nr * jj] += A[i + NLIST * (c - 1 + jj)];
-      }
+    const Int r0 = m.rowStart(rp), nr = m.rows(rp);
+    Int f = 0;
+    REWS50(-1, rp, cp, mdi, held.iaold, held.nrow, held.ncol, safe.IPSW05(), BUF, f);
+    if (f < 0 || f == 4) {
+      fail(-6);
+      writeMessage("     MERGING OF D PARTITONS" + seField(cp, 6) + seField(rp, 6));
+      return false;
     }
+    for (std::size_t g = at; g < past; ++g) {
+      const Int i = order[g], r = list[i];
+      for (Int jj = 0; jj < nc; ++jj) BUF[(r - r0) + nr * jj] += A[i + NLIST * (c - 1 + jj)];
+    }
+    return true;
+  };
+  if (reactionsByRowPartition) {
+    // The list's positions grouped by the row partition of their rows (partitions ascending,
+    // list order within one; rows outside the matrix dropped): each column partition visits the
+    // partitions the list reaches in the order of a walk over all of them, and the call does
+    // not grow with the superelement's partition count.
+    struct Place {
+      Int partition, position;
+    };
+    std::vector<Place> places;
+    places.reserve(std::size_t(std::max<Int>(NLIST, 0)));
+    for (Int i = 0; i < NLIST; ++i)
+      if (const Int p = rowPartitionOf(mdi, list[i]); p > 0) places.push_back({p, i});
+    auto byPartition = [](const Place& a, const Place& b) { return a.partition < b.partition; };
+    if (!std::is_sorted(places.begin(), places.end(), byPartition))
+      std::stable_sort(places.begin(), places.end(), byPartition);
+    std::vector<Int> order(places.size());
+    for (std::size_t g = 0; g < places.size(); ++g) order[g] = places[g].position;
+    for (Int cp = 1; cp <= m.NCP(); ++cp)
+      for (std::size_t g = 0; g < places.size();) {
+        std::size_t past = g + 1;
+        while (past < places.size() && places[past].partition == places[g].partition) ++past;
+        if (!addRows(cp, places[g].partition, order.data(), g, past)) return;
+        g = past;
+      }
+  } else {
+    std::vector<Int> order;
+    for (Int cp = 1; cp <= m.NCP(); ++cp)
+      for (Int rp = 1; rp <= m.NRP(); ++rp) {
+        const Int r0 = m.rowStart(rp), r1 = m.rowStart(rp + 1);
+        order.clear();
+        for (Int i = 0; i < NLIST; ++i)
+          if (list[i] >= r0 && list[i] < r1) order.push_back(i);
+        if (!order.empty() && !addRows(cp, rp, order.data(), 0, order.size())) return;
+      }
   }
   held.writeBack(mdi, BUF);
   if (safe.IERR() < 0) return fail(safe.IERR() - 10);

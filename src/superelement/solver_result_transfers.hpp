@@ -37,12 +37,20 @@ void markRowsStored(Int IELT, Int IPLCD, Int NDOF, Int NCOL, Int& IERR);
 // subelement's own matrix (A NDOF x NLR). IPENT, IPLCD, IP36 the IWORK positions of the
 // element entry, MPLCD and 36-word copies; IPOSM in/out the IWORK position of the MDI copy.
 // IERR -2 MOSR70, -4 IWORK, -5/-6 fetch, -7 copy, -9 base copy, flag - 10 data handling.
+// By the index list, the row markers of a list of distinct rows within the NDOF markers are
+// read once, a run of consecutive rows in one transfer, and kept as the stores change them; a
+// run of rows finds its row partition once (storeMarkersByRuns). Off, every marker is read on its
+// own where it is looked at, and every row's partition searched.
+inline bool storeMarkersByRuns = true;
 void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& IPOSM, Int IPIND,
             Int& IPMDI, Int NIND, Int NDOF, Int NLR, Real* A, Real* BUF, Int& IERR);
 // Adds the reaction forces A (NLIST x NCOL, rows the freedom list at IWORK position IPLIST,
 // built when NLIST is 0 and ISUB positive) of subelement ISUB into the D matrix IPMDI (NROW x
 // NCOL, created when negative). IERR -3 freedom list, -4 IWORK, -6 fetch, -7 add, -9 base copy,
-// a changed MDI copy or a D matrix not of type 5; flag - 10 data handling.
+// a changed MDI copy or a D matrix not of type 5; flag - 10 data handling. The list's rows are
+// grouped by row partition first (reactionsByRowPartition); off, every column partition walks
+// all row partitions and looks for the list's rows in each.
+inline bool reactionsByRowPartition = true;
 void PSLF73(Int IELT, Int ISUB, Int IPLCD, Int& IPOSM, Int IPLIST, Int& IPMDI, Int& NLIST,
             Int NROW, Int NCOL, const Real* A, Real* BUF, Int& IERR);
 // The supermatrix described by the copy MDI (type 0 or 5) in compressed column form: ICOLP

@@ -191,6 +191,57 @@ TEST_F(DisplacementPrint, ComplexLoadCasePrintsRealAndImaginaryLines) {
   EXPECT_EQ(slot(imag[3], 6), " 6.00000E-01");
 }
 
+// The values written straight into their slots against each value's own text (the switch off):
+// the same print lines, character for character, for values that round up a decade, that lie
+// at the ends of the single precision range or are signed zeros, in each layout (load cases,
+// a complex case, a time response of velocities) and on a transformed node's line.
+TEST_F(DisplacementPrint, FieldsWrittenInPlaceAreThoseOfTheirOwnTexts) {
+  std::vector<Real> values(21, 0.0);
+  const Real samples[] = {9.999995e-3, -9.999996e-3, 1.0e-38, -3.0e38, 3.4e38, -0.0, 0.0,
+                          1.5e-45, 123456.7, -0.5, 1.0e10, 9.9999949e-1, 2.5e-7, -7.0e-20};
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = samples[k % std::size(samples)];
+  struct Layout {
+    const char* name;
+    Int iloop, iarb, nres, kind;
+    bool complex;
+  };
+  const Layout layouts[] = {{"load case", 5, 0, 1, 0, false},
+                            {"complex load case", 5, 0, 1, 0, true},
+                            {"time response", 4, 2, 3, 2, false}};
+  for (const Layout& l : layouts) {
+    auto printed = [&](bool inPlace) {
+      TearDown();
+      SetUp();
+      displacementFieldsInPlace = inPlace;
+      nodeTransformation(1, 3, {0.6, 0.8, 0, -0.8, 0.6, 0, 0, 0, 1});
+      Int ipmres = 0;
+      if (l.complex) {
+        resetNodalRecordWriter();
+        cases(1, 0, "RVNODDIS", true);
+        const std::vector<Int> table = {1, 1, -1};
+        ipmres = IACD03(80, static_cast<Int>(table.size()));
+        Int at = ipmres;
+        NCDW01(80, at, static_cast<Int>(table.size()), table.data());
+        std::vector<Real> a = values;
+        for (Real v : values) a.push_back(-0.25 * v);
+        macd[9] = testing::writeSupermatrix(5, {1, 22}, {1, 3}, a, 2);
+      } else {
+        ipmres = cases(l.nres, l.kind, l.iarb == 2 ? "RVNODVEL" : "RVNODDIS");
+        result(values, l.nres);
+      }
+      Int ierr = -9;
+      PRID78(1, 1, macd, 0, 1, 1, l.iloop, l.iarb, ipmres, ierr);
+      displacementFieldsInPlace = true;
+      EXPECT_EQ(ierr, 0) << l.name;
+      return printLines();
+    };
+    const std::vector<std::string> plain = printed(false), inPlace = printed(true);
+    ASSERT_EQ(inPlace.size(), plain.size()) << l.name;
+    EXPECT_GT(plain.size(), 8u) << l.name;
+    for (std::size_t k = 0; k < plain.size(); ++k) EXPECT_EQ(inPlace[k], plain[k]) << l.name << ", line " << k;
+  }
+}
+
 TEST_F(DisplacementPrint, StoreOptionsAndRefusals) {
   const Int ipmres = cases(1, 0, "RVNODDIS");
   result(xDisplacements(), 1);

@@ -3,6 +3,7 @@
 // records, repeat), the table print, and walks of a damaged table.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "datahandling/control_data.hpp"
@@ -17,6 +18,7 @@
 #include "superelement/solver_result_transfers.hpp"
 #include "control/element_control_data.hpp"
 #include "datahandling/work_arrays.hpp"
+#include "common/real_bits.hpp"
 #include "superelement/retrack_store_fixture.hpp"
 #include "superelement_test_support.hpp"
 
@@ -365,13 +367,95 @@ TEST_F(RetrackStore, ListsOutOfRowOrderStoreEachRowInItsPartition) {
   safe.MAXSUB() = savedMaxsub;
 }
 
-TEST_F(RetrackStore, ReactionForcesAddIntoARectangularDMatrixOnly) {
+// Stores by the index list with the row markers read by runs and kept against the plain way
+// (each marker read where it is looked at): the same matrix words, the same markers and the
+// same rows extracted, for sequences of lists that share rows, run across row partitions, come
+// in any order, repeat a row within one list (read the plain way), or store nothing new.
+TEST_F(RetrackStore, MarkersReadByRunsStoreAsMarkersReadOneByOne) {
+  struct Case {
+    const char* name;
+    Int maxsub;
+    std::vector<std::vector<Int>> lists;
+  };
+  const Case cases[] = {
+      {"element pairs of a line", 4, {{1, 2, 3, 4, 5, 6}, {4, 5, 6, 7, 8, 9}, {7, 8, 9, 10, 11, 12}}},
+      {"runs across partitions, back and forth", 3, {{9, 10, 11, 12, 1, 2}, {5, 6, 7, 2, 3, 4}, {12, 8}}},
+      {"a row twice in one list", 2, {{3, 4, 3, 5}, {1, 2, 3}, {6, 7, 8, 9, 10, 11, 12}}},
+      {"nothing new, then the rest", 4, {{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}, {2, 4, 6}, {12, 1}}},
+      {"single rows", 5, {{7}, {7}, {12}, {1}, {6, 5, 4, 3, 2}}}};
+  constexpr Int kRows = 12, kCols = 5;
+  for (const Case& c : cases) {
+    struct Outcome {
+      std::vector<Real> matrix, extracted;
+      std::vector<Int> markers;
+    };
+    auto run = [&](bool byRuns) {
+      TearDown();
+      SetUp();
+      storeMarkersByRuns = byRuns;
+      createElementType(1, 70, 2, 2);
+      const Int savedNiwork = safe.NIWORK(), savedMaxsub = safe.MAXSUB();
+      safe.NIWORK() = 5000;
+      safe.MAXSUB() = c.maxsub;
+      Int ip = 1, ip2 = 0, ip3 = 0;
+      CDIN50(1, ip, ip2, ip3);
+      EXPECT_EQ(safe.IERR(), 0) << c.name;
+      const Int ipind = 2000;
+      Int iposm = 0, ipmdi = -1, ierr = 0;
+      std::vector<Real> buf(std::size_t(c.maxsub * c.maxsub));
+      unsigned seed = 70;
+      for (const std::vector<Int>& rows : c.lists) {
+        const auto a = randomMatrix(Int(rows.size()), kCols, ++seed);
+        for (std::size_t k = 0; k < rows.size(); ++k) iworkWord(ipind + Int(k)) = rows[k];
+        PSLV73(1, -1, 2, ip, ip2, ip3, iposm, ipind, ipmdi, Int(rows.size()), kRows, kCols,
+               const_cast<Real*>(a.data()), buf.data(), ierr);
+        EXPECT_EQ(ierr, 0) << c.name;
+      }
+      Outcome o;
+      Int r = 0, k = 0;
+      o.matrix = readSupermatrix(ipmdi, r, k);
+      const Int markers = iworkWord(ip2 + 7);
+      for (Int q = 1; q <= kRows; ++q) o.markers.push_back(ICDR00(8, markers + q - 1));
+      const std::vector<Int> back = {12, 3, 4, 5, 1};
+      for (std::size_t q = 0; q < back.size(); ++q) iworkWord(ipind + Int(q)) = back[q];
+      o.extracted.assign(back.size() * kCols, -7.0);
+      PSLV73(1, -1, 6, ip, ip2, ip3, iposm, ipind, ipmdi, Int(back.size()), kRows, kCols,
+             o.extracted.data(), buf.data(), ierr);
+      EXPECT_EQ(ierr, 0) << c.name;
+      storeMarkersByRuns = true;
+      safe.NIWORK() = savedNiwork;
+      safe.MAXSUB() = savedMaxsub;
+      return o;
+    };
+    const Outcome plain = run(false), byRuns = run(true);
+    EXPECT_EQ(testing::bitsOf(byRuns.matrix), testing::bitsOf(plain.matrix)) << c.name;
+    EXPECT_EQ(byRuns.markers, plain.markers) << c.name;
+    EXPECT_EQ(testing::bitsOf(byRuns.extracted), testing::bitsOf(plain.extracted)) << c.name;
+    // Every row of the first list keeps the values of its first place there (a row is stored
+    // once).
+    const auto first = randomMatrix(Int(c.lists[0].size()), kCols, 71);
+    for (std::size_t k = 0; k < c.lists[0].size(); ++k)
+      for (Int j = 0; j < kCols && std::find(c.lists[0].begin(), c.lists[0].begin() + long(k), c.lists[0][k]) ==
+                                      c.lists[0].begin() + long(k); ++j)
+        EXPECT_EQ(plain.matrix[std::size_t(c.lists[0][k] - 1 + kRows * j)], first[k + c.lists[0].size() * std::size_t(j)])
+            << c.name << ", row " << c.lists[0][k];
+  }
+}
+
+// Superelement type 1 with its control data in IWORK (5000 words) for PSLF73, the kept D matrix
+// forgotten: the IWORK position of its MPLCD copy. The list goes at IWORK word 2000.
+Int openForReactions() {
   createElementType(1, 70, 2, 2);
-  const Int saved = safe.NIWORK();
   safe.NIWORK() = 5000;
   resetPslf73State();
   Int ip = 1, ip2 = 0, ip3 = 0;
   CDIN50(1, ip, ip2, ip3);
+  return ip2;
+}
+
+TEST_F(RetrackStore, ReactionForcesAddIntoARectangularDMatrixOnly) {
+  const Int saved = safe.NIWORK();
+  const Int ip2 = openForReactions();
   const Int iplist = 2000;
   const Int rows[2] = {2, 5};
   for (Int k = 0; k < 2; ++k) iworkWord(iplist + k) = rows[k];
@@ -396,6 +480,55 @@ TEST_F(RetrackStore, ReactionForcesAddIntoARectangularDMatrixOnly) {
   EXPECT_EQ(ierr, -9);
   EXPECT_TRUE(anyEquals(iwLines(), "     THE D-MATRIX IS NOT OF TYPE 5"));
   safe.NIWORK() = saved;
+}
+
+// Reaction forces added with the list grouped by row partition against the walk over every
+// row partition: the same D matrix bit for bit, and that of adding each list row's forces to
+// its row by hand in list order, for lists out of row order, with a row twice, rows in the
+// last partition only, and a row outside the matrix (dropped).
+TEST_F(RetrackStore, ReactionsGroupedByRowPartitionAddAsTheWalkOverAllPartitions) {
+  struct Case {
+    const char* name;
+    std::vector<Int> rows;
+  };
+  const Case cases[] = {{"out of order with a row twice", {8, 2, 5, 2, 9, 1}},
+                        {"last partition only", {9, 8}},
+                        {"a row outside the matrix", {3, 12, 4}},
+                        {"one row", {6}}};
+  const std::vector<Int> rowStarts = {1, 3, 6, 8, 10}, colStarts = {1, 3, 4};
+  constexpr Int kRows = 9, kCols = 3;
+  for (const Case& c : cases) {
+    const Int n = Int(c.rows.size());
+    const auto a = randomMatrix(n, kCols, 61), start = randomMatrix(kRows, kCols, 62);
+    auto added = [&](bool grouped) {
+      TearDown();
+      SetUp();
+      reactionsByRowPartition = grouped;
+      const Int saved = safe.NIWORK();
+      const Int ip2 = openForReactions();
+      const Int iplist = 2000;
+      for (Int k = 0; k < n; ++k) iworkWord(iplist + k) = c.rows[std::size_t(k)];
+      Int d = writeSupermatrix(5, rowStarts, colStarts, start);
+      Int iposm = 0, nlist = n, ierr = 0;
+      std::vector<Real> buf(16);
+      for (int call = 0; call < 2; ++call) {
+        PSLF73(1, 1, ip2, iposm, iplist, d, nlist, kRows, kCols, a.data(), buf.data(), ierr);
+        EXPECT_EQ(ierr, 0) << c.name;
+      }
+      reactionsByRowPartition = true;
+      safe.NIWORK() = saved;
+      return readSupermatrix(d);
+    };
+    const std::vector<Real> walked = added(false), grouped = added(true);
+    EXPECT_EQ(testing::bitsOf(grouped), testing::bitsOf(walked)) << c.name;
+    auto want = start;
+    for (int call = 0; call < 2; ++call)
+      for (Int j = 0; j < kCols; ++j)
+        for (Int k = 0; k < n; ++k)
+          if (const Int r = c.rows[std::size_t(k)]; r <= kRows)
+            want[std::size_t(r - 1 + kRows * j)] += a[std::size_t(k + n * j)];
+    EXPECT_EQ(testing::bitsOf(grouped), testing::bitsOf(want)) << c.name;
+  }
 }
 
 TEST_F(RetrackStore, CompressedColumnsAreTheDenseNonzeros) {
