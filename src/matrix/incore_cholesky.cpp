@@ -224,6 +224,30 @@ std::vector<Real>& zeroVector() {
 
 const std::vector<Real>& lastZeroVector() { return zeroVector(); }
 
+namespace {
+// What CHOL12 finds: its flag, the leading minor that failed (0 none) and the estimate.
+struct CholeskyOutcome {
+  Int ierr = 0, info = 0;
+  Real estimate = 0.0;
+};
+
+// CHOL12's work on A without its lines: THRESHOLD 0 factors only, otherwise the estimate is
+// formed into ESTIMATE and Z (kMaxOrder words) and compared with it.
+CholeskyOutcome choleskyOf(Real* A, Int MA, Real threshold, Real* z) {
+  CholeskyOutcome o;
+  if (MA < 1 || MA > kMaxOrder) {
+    o.ierr = -1001;
+    return o;
+  }
+  Int info = threshold == 0.0 ? -1 : 0;
+  CHOC12(A, MA, MA, o.estimate, z, info);
+  o.info = info;
+  if (info > 0) o.ierr = -info;
+  else if (threshold != 0.0 && !(o.estimate > threshold)) o.ierr = -1003;
+  return o;
+}
+}  // namespace
+
 void CHOL12(Real* A, Int MA, Real& RCOND, Int& IERR) {
   IERR = 0;
   const Real threshold = RCOND;
@@ -231,38 +255,37 @@ void CHOL12(Real* A, Int MA, Real& RCOND, Int& IERR) {
   constexpr std::string_view errorBlock =
       "(/,1X,'*** ERROR RETURN FROM KELDAT ROUTINE CHOL12 ***',/,5X,'ERROR FLAG IERR=',I5,/)";
 
-  if (MA < 1 || MA > kMaxOrder) {
-    IERR = -1001;
+  std::array<Real, kMaxOrder> z{};
+  const CholeskyOutcome o = choleskyOf(A, MA, threshold, z.data());
+  IERR = o.ierr;
+  if (IERR == -1001) {
     writeIW(errorBlock, {IERR});
     writeIW("(5X,'INPUT ERROR , MA = ',1X,I6)", {MA});
-  } else {
-    std::array<Real, kMaxOrder> z{};
-    Int info = threshold == 0.0 ? -1 : 0;
-    Real estimate = 0.0;
-    CHOC12(A, MA, MA, estimate, z.data(), info);
-    if (info > 0) {
-      IERR = -info;
-      writeIW(errorBlock, {IERR});
-      writeIW(
-          "(5X,'THE MATRIX A IS NOT POSITIVE DEFINITE.',/,5X,'MORE PRECISELY, THE LEADING "
-          "PRINCIPAL MINOR',/,5X,'OF ORDER',1X,I4,1X,'IS NOT POSITIVE DEFINITE.')",
-          {info});
-    } else if (threshold != 0.0) {
-      if (!(estimate > threshold)) {
-        IERR = -1003;
-        zeroVector().assign(z.begin(), z.begin() + MA);
-        writeIW(errorBlock, {IERR});
-        writeIW("(5X,'THE RECIPROCAL CONDITION NUMBER OF A IS',E14.4)", {estimate});
-        writeIW("(5X,'AN APPROXIMATE ZERO-VECTOR OF A IS:',/)");
-        std::vector<FmtItem> items;
-        appendItems(items, z.data(), static_cast<std::size_t>(MA));
-        writeIWItems("(60(1X,5(E12.3,2X)/))", items);
-      } else {
-        RCOND = estimate;
-      }
-    }
+  } else if (o.info > 0) {
+    writeIW(errorBlock, {IERR});
+    writeIW(
+        "(5X,'THE MATRIX A IS NOT POSITIVE DEFINITE.',/,5X,'MORE PRECISELY, THE LEADING "
+        "PRINCIPAL MINOR',/,5X,'OF ORDER',1X,I4,1X,'IS NOT POSITIVE DEFINITE.')",
+        {o.info});
+  } else if (IERR == -1003) {
+    zeroVector().assign(z.begin(), z.begin() + MA);
+    writeIW(errorBlock, {IERR});
+    writeIW("(5X,'THE RECIPROCAL CONDITION NUMBER OF A IS',E14.4)", {o.estimate});
+    writeIW("(5X,'AN APPROXIMATE ZERO-VECTOR OF A IS:',/)");
+    std::vector<FmtItem> items;
+    appendItems(items, z.data(), static_cast<std::size_t>(MA));
+    writeIWItems("(60(1X,5(E12.3,2X)/))", items);
+  } else if (threshold != 0.0) {
+    RCOND = o.estimate;
   }
   if (safe.IPSW01() > 0) writeIW("(/,1X,'LEAVING KELDAT ROUTINE CHOL12',/)");
+}
+
+Int choleskyQuietly(Real* A, Int MA, Real& RCOND) {
+  std::array<Real, kMaxOrder> z{};
+  const CholeskyOutcome o = choleskyOf(A, MA, RCOND, z.data());
+  if (o.ierr == 0 && RCOND != 0.0) RCOND = o.estimate;
+  return o.ierr;
 }
 
 void FSUB12(const Real* A, Int LDA, Int N, Real* b) {

@@ -14,6 +14,9 @@ namespace pelmox {
 // EPS (0 asks for the factorisation alone); out: the estimate. IERR 0, -1001 (MA outside 1..300),
 // -n (minor of order n not positive definite) or -1003 (estimate not above EPS); errors printed.
 void CHOL12(Real* A, Int MA, Real& RCOND, Int& IERR);
+// CHOL12 without a line, trace or kept zero vector (so that any thread may call it): the
+// same factor, estimate and flag.
+Int choleskyQuietly(Real* A, Int MA, Real& RCOND);
 // The approximate zero vector of the last matrix that CHOL12 rejected with -1003.
 const std::vector<Real>& lastZeroVector();
 

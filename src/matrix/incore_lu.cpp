@@ -196,17 +196,10 @@ void INVM12(Real* A, Real* AINV, Int MA, Real TOL, Int& IERR) {
   if (safe.IPSW01() > 0) writeIW("(/,' LEAVING INVM12')");
 }
 
-void SINV12(Real* A, Int4 MA, Real EPS, Int& IERR) {
-  const Int n = MA;
-  if (safe.IPSW01() > 0) writeIW("(/,/,/,' ENTERING SINV12 :   MA =',I4)", {n});
-  Real threshold = EPS;
-  Int flag = 0;
-  CHOL12(A, n, threshold, flag);
-  if (flag < 0) {
-    writeIW("(/,/,/,' *** ERROR RETURN FROM SINV12 ***')");
-    IERR = flag;
-    return;
-  }
+namespace {
+// The inverse of A from its factor by CHOL12 (order N): R = Lt, R^-1, then R^-1 R^-T, the
+// whole matrix written.
+void inverseFromFactor(Real* A, Int n) {
   // R = Lt into the upper triangle; the diagonal keeps 1/r_kk.
   for (Int j = 2; j <= n; ++j)
     for (Int i = 1; i < j; ++i) at(A, n, i, j) = at(A, n, j, i);
@@ -235,7 +228,29 @@ void SINV12(Real* A, Int4 MA, Real EPS, Int& IERR) {
   }
   for (Int j = 1; j <= n; ++j)
     for (Int i = j + 1; i <= n; ++i) at(A, n, i, j) = at(A, n, j, i);
+}
+}  // namespace
+
+void SINV12(Real* A, Int4 MA, Real EPS, Int& IERR) {
+  const Int n = MA;
+  if (safe.IPSW01() > 0) writeIW("(/,/,/,' ENTERING SINV12 :   MA =',I4)", {n});
+  Real threshold = EPS;
+  Int flag = 0;
+  CHOL12(A, n, threshold, flag);
+  if (flag < 0) {
+    writeIW("(/,/,/,' *** ERROR RETURN FROM SINV12 ***')");
+    IERR = flag;
+    return;
+  }
+  inverseFromFactor(A, n);
   if (safe.IPSW01() > 0) writeIW("(/,' LEAVING SINV12')");
+}
+
+bool inverseQuietly(Real* A, Int4 MA, Real EPS) {
+  Real threshold = EPS;
+  if (choleskyQuietly(A, MA, threshold) < 0) return false;
+  inverseFromFactor(A, MA);
+  return true;
 }
 
 }  // namespace pelmox

@@ -30,5 +30,8 @@ void INVM12(Real* A, Real* AINV, Int MA, Real TOL, Int& IERR);
 // threshold of CHOL12 (a copy is passed). IERR receives CHOL12's flag when that is not 0 and is
 // otherwise left as the caller set it.
 void SINV12(Real* A, Int4 MA, Real EPS, Int& IERR);
+// SINV12 without its lines and traces, for any thread: the same inverse, or false where SINV12
+// would give a negative flag (A then holds no inverse).
+bool inverseQuietly(Real* A, Int4 MA, Real EPS);
 
 }  // namespace pelmox

@@ -165,13 +165,18 @@ std::array<Real, 6> strainColumn(Real x, Real y, Real z, int d) {
 
 // A2 := the inverse of the mode block of EKK (rows and columns 25 to 33, its lower triangle
 // taken from the upper) and A1 := K_ci A2. False when the mode block cannot be inverted.
-bool condensationMatrices(const Real* EKK, Real* A1, Real* A2) {
+// QUIETLY inverts without SINV12's lines, for any thread.
+bool condensationMatrices(const Real* EKK, Real* A1, Real* A2, bool quietly) {
   for (int c = 0; c < 9; ++c)
     for (int r = 0; r < 9; ++r)
       A2[r + 9 * c] = r > c ? EKK[(24 + c) + 33 * (24 + r)] : EKK[(24 + r) + 33 * (24 + c)];
-  Int flag = 0;
-  SINV12(A2, 9, numcon.word(33), flag);
-  if (flag < 0) return false;
+  if (quietly) {
+    if (!inverseQuietly(A2, 9, numcon.word(33))) return false;
+  } else {
+    Int flag = 0;
+    SINV12(A2, 9, numcon.word(33), flag);
+    if (flag < 0) return false;
+  }
   for (int c = 0; c < 9; ++c)
     for (int r = 0; r < 24; ++r) {
       Real s = 0.0;
@@ -280,7 +285,7 @@ void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const R
     for (int c = 0; c < 24; ++c)
       for (int r = 0; r < 24; ++r) EK[r + 24 * c] = EKK[r + 33 * c];
   } else {
-    if (!condensationMatrices(EKK, A1, A2)) return errorExit(-3);
+    if (!condensationMatrices(EKK, A1, A2, false)) return errorExit(-3);
     for (int c = 0; c < 24; ++c)
       for (int r = 0; r <= c; ++r) {
         Real s = 0.0;
@@ -302,8 +307,10 @@ void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const R
   }
 }
 
-void lhexCondensation(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
-                      const Real* ZG, Int NIP, Int& IERR) {
+namespace {
+// lhexCondensation's work; QUIETLY as condensationMatrices.
+void condensation(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+                  const Real* ZG, Int NIP, bool quietly, Int& IERR) {
   IERR = 0;
   Real gx[3], gw[3];
   if (!gaussRule(NIP, gx, gw)) {
@@ -324,7 +331,35 @@ void lhexCondensation(Real* A1, Real* A2, const Real* D, const Real* XG, const R
     IERR = -2;
     return;
   }
-  if (!condensationMatrices(ekk.data(), A1, A2)) IERR = -3;
+  if (!condensationMatrices(ekk.data(), A1, A2, quietly)) IERR = -3;
+}
+}  // namespace
+
+void lhexCondensation(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+                      const Real* ZG, Int NIP, Int& IERR) {
+  condensation(A1, A2, D, XG, YG, ZG, NIP, false, IERR);
+}
+
+bool lhexCondensationQuietly(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+                             const Real* ZG, Int NIP) {
+  Int flag = 0;
+  condensation(A1, A2, D, XG, YG, ZG, NIP, true, flag);
+  return flag == 0;
+}
+
+bool lhexStressPointsValid(const Real* X, const Real* Y, const Real* Z, Int INT) {
+  Real gx[3], gw[3];
+  if (!gaussRule(INT, gx, gw)) return false;
+  Real det = 0.0;
+  JALH30(nullptr, X, Y, Z, 0.0, 0.0, 0.0, det, 0);
+  if (!(det > 0.0)) return false;
+  for (Int k = 0; k < INT; ++k)
+    for (Int j = 0; j < INT; ++j)
+      for (Int i = 0; i < INT; ++i) {
+        JALH30(nullptr, X, Y, Z, gx[i], gx[j], gx[INT - 1 - k], det, 0);
+        if (!(det > 0.0)) return false;
+      }
+  return true;
 }
 
 void LHEX35(Real* EM, const Real* XG, const Real* YG, const Real* ZG, Real RHO, Int INT,
