@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <array>
 #include <string>
 #include <vector>
 
 #include "common/real_bits.hpp"
 #include "iw_print_capture.hpp"
+#include "matrix/incore_cholesky.hpp"
+#include "platform/units.hpp"
 
 namespace pelmox {
 namespace {
@@ -261,6 +264,74 @@ TEST_F(IncoreLuTest, QuietSymmetricInverseGivesSinv12sWordsAndFlagsWithoutALine)
     EXPECT_EQ(iwText().size(), linesBefore) << c.name << ": a line written";
     EXPECT_EQ(testing::bitsOf(quiet.v), testing::bitsOf(loud.v)) << c.name;
   }
+}
+
+// SINV12 and CHOL12 without their lines give the same words and flags on a table of matrices:
+// positive definite (the tridiagonal (-1, 2, -1) and a dense one), indefinite, nearly singular
+// (below the threshold), and with threshold 0; orders 0 and 301 are refused as by CHOL12. The
+// quiet forms write nothing, even under the trace switch; SINV12's words are the truth (its
+// inverse is checked against dpotri above).
+TEST_F(IncoreLuTest, QuietInverseGivesSinv12sWordsAndFlagsWithoutALine) {
+  auto tridiagonal = [](int n) {
+    std::vector<double> a(static_cast<std::size_t>(n * n), 0.0);
+    for (int i = 0; i < n; ++i) {
+      a[static_cast<std::size_t>(i + n * i)] = 2.0;
+      if (i > 0) a[static_cast<std::size_t>(i + n * (i - 1))] = a[static_cast<std::size_t>(i - 1 + n * i)] = -1.0;
+    }
+    return a;
+  };
+  std::vector<double> dense(81);
+  for (int c = 0; c < 9; ++c)
+    for (int r = 0; r < 9; ++r) dense[static_cast<std::size_t>(r + 9 * c)] = (r == c ? 20.0 : 0.0) + 1.0 / (1 + r + c);
+  const struct {
+    const char* what;
+    std::vector<double> a;
+    Int n;
+    Real eps;
+    Int flag;  // SINV12's
+  } cases[] = {
+      {"tridiagonal", tridiagonal(9), 9, 1e-12, 0},
+      {"dense", dense, 9, 1e-12, 0},
+      {"threshold 0", dense, 9, 0.0, 0},
+      {"indefinite", {1, 2, 2, 1}, 2, 1e-10, -2},
+      {"nearly singular", {1, 1, 1, 1 + 1e-13}, 2, 1e-8, -1003},
+  };
+  for (int trace : {0, 1}) {
+    safe.IPSW01() = trace;
+    for (const auto& c : cases) {
+      std::vector<double> plain = c.a, quiet = c.a;
+      Int ierr = 0;
+      SINV12(plain.data(), static_cast<Int4>(c.n), c.eps, ierr);
+      EXPECT_EQ(ierr, c.flag) << c.what;
+      const bool ok = [&] {
+        UnitWritesHeld held;
+        const bool r = symmetricInverseQuietly(quiet.data(), c.n, c.eps) == 0;
+        EXPECT_EQ(held.held(), 0) << c.what;
+        return r;
+      }();
+      EXPECT_EQ(ok, ierr == 0) << c.what;
+      if (ok) {
+        EXPECT_EQ(quiet, plain) << c.what;
+      }
+      std::vector<double> chol = c.a, cq = c.a;
+      Real rcond = c.eps, rq = c.eps;
+      CHOL12(chol.data(), c.n, rcond, ierr);
+      std::array<Real, 300> z{};
+      Real estimate = 0.0;
+      EXPECT_EQ(choleskyQuietly(cq.data(), c.n, rq, z.data(), estimate), ierr) << c.what;
+      EXPECT_EQ(rq, rcond) << c.what;
+      if (ierr == 0) {
+        EXPECT_EQ(cq, chol) << c.what;
+      }
+    }
+  }
+  safe.IPSW01() = 0;
+  std::vector<double> none(1, 1.0);
+  Real r = 1e-8, estimate = 0.0;
+  std::array<Real, 300> z{};
+  EXPECT_EQ(choleskyQuietly(none.data(), 0, r, z.data(), estimate), -1001);
+  EXPECT_EQ(choleskyQuietly(none.data(), 301, r, z.data(), estimate), -1001);
+  EXPECT_NE(symmetricInverseQuietly(none.data(), 0, 1e-8), 0);
 }
 
 }  // namespace
