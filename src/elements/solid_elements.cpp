@@ -211,13 +211,14 @@ void solidDriver(const SolidFamily& f, Int IELT, Int ISE, const Int* LCTR, Int N
                  const Real* GELM, Int NGELM, Int IFILE, Int& IERR) {
   const Int trace = safe.IPSW08(), iw = safe.IW(), ipsw = safe.IPSW03();
   const Int iex = gelmInt(GELM, NGELM, 1);
-  const std::string parameters = parameterLine(IELT, ISE, NGELM, IFILE);
+  // The parameter line is written only by a failure or the trace: made only for them.
+  auto parameters = [&] { return parameterLine(IELT, ISE, NGELM, IFILE); };
   auto lctr = [&](Int k) { return k <= NLCTR ? LCTR[k - 1] : 0; };
   auto fail = [&](Int flag) {
     IERR = flag;
-    failureLines(f.name, IERR, iex, f.eltyp, f.text, parameters, LCTR, NLCTR, GELM, NGELM, ISE);
+    failureLines(f.name, IERR, iex, f.eltyp, f.text, parameters(), LCTR, NLCTR, GELM, NGELM, ISE);
   };
-  enteringLines(f.name, parameters, LCTR, NLCTR, GELM, NGELM, ISE);
+  enteringLines(f.name, trace > 3 ? parameters() : std::string(), LCTR, NLCTR, GELM, NGELM, ISE);
   IERR = 0;
   ElementPlace place;
   if (!readPlace(IELT, ISE, place)) return fail(-1);

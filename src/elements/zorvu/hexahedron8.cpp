@@ -248,12 +248,55 @@ bool condensationMatrices(const Real* EKK, Real* A1, Real* A2, bool quiet) {
     SINV12(A2, 9, numcon.word(33), flag);
   if (flag < 0) return false;
   for (int c = 0; c < 9; ++c)
-    for (int r = 0; r < 24; ++r) {
-      Real s = 0.0;
-      for (int k = 0; k < 9; ++k) s += EKK[r + 33 * (24 + k)] * A2[k + 9 * c];
-      A1[r + 24 * c] = s;
+    if (lhexStiffnessInQuads) {
+      // Two rows at a time, each word's sum over k in order.
+      for (int r = 0; r < 24; r += 2) {
+        RealPair s = {0.0, 0.0};
+#pragma GCC unroll 9
+        for (int k = 0; k < 9; ++k) {
+          RealPair e;
+          std::memcpy(&e, EKK + r + 33 * (24 + k), sizeof e);
+          s += e * A2[k + 9 * c];
+        }
+        std::memcpy(A1 + r + 24 * c, &s, sizeof s);
+      }
+    } else {
+      for (int r = 0; r < 24; ++r) {
+        Real s = 0.0;
+        for (int k = 0; k < 9; ++k) s += EKK[r + 33 * (24 + k)] * A2[k + 9 * c];
+        A1[r + 24 * c] = s;
+      }
     }
   return true;
+}
+
+// EK (24 x 24, both triangles) := the node block of EKK less A1 times the mode-node block:
+// EK(r, c) = EKK(r, c) - sum_k A1(r, k) EKK(24 + k, c) for r <= c, two rows at a time where
+// lhexStiffnessInQuads (each word's sum over k in order either way).
+void condensedStiffness(const Real* EKK, const Real* A1, Real* EK) {
+  for (int c = 0; c < 24; ++c) {
+    int r = 0;
+    if (lhexStiffnessInQuads)
+      for (; r + 1 <= c; r += 2) {
+        RealPair s = {0.0, 0.0};
+#pragma GCC unroll 9
+        for (int k = 0; k < 9; ++k) {
+          RealPair a;
+          std::memcpy(&a, A1 + r + 24 * k, sizeof a);
+          s += a * EKK[(24 + k) + 33 * c];
+        }
+        RealPair e;
+        std::memcpy(&e, EKK + r + 33 * c, sizeof e);
+        const RealPair v = e - s;
+        EK[r + 24 * c] = EK[c + 24 * r] = v[0];
+        EK[r + 1 + 24 * c] = EK[c + 24 * (r + 1)] = v[1];
+      }
+    for (; r <= c; ++r) {
+      Real s = 0.0;
+      for (int k = 0; k < 9; ++k) s += A1[r + 24 * k] * EKK[(24 + k) + 33 * c];
+      EK[r + 24 * c] = EK[c + 24 * r] = EKK[r + 33 * c] - s;
+    }
+  }
 }
 
 // LHEX31's matrices without its lines (but those of a failed mode inversion unless QUIET): 0,
@@ -283,12 +326,7 @@ Int lhexStiffness(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, c
       for (int r = 0; r < 24; ++r) EK[r + 24 * c] = EKK[r + 33 * c];
   } else {
     if (!condensationMatrices(EKK, A1, A2, quiet)) return -3;
-    for (int c = 0; c < 24; ++c)
-      for (int r = 0; r <= c; ++r) {
-        Real s = 0.0;
-        for (int k = 0; k < 9; ++k) s += A1[r + 24 * k] * EKK[(24 + k) + 33 * c];
-        EK[r + 24 * c] = EK[c + 24 * r] = EKK[r + 33 * c] - s;
-      }
+    condensedStiffness(EKK, A1, EK);
   }
   return 0;
 }
