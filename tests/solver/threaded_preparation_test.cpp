@@ -154,15 +154,29 @@ struct Dissected {
   bool operator==(const Dissected&) const = default;
 };
 
-Dissected dissect(NodeGraph g, bool orderParts) {
+enum class Entry { Whole, Separators, SeparatorsFirst };
+
+// The dissection through ENTRY; for SeparatorsFirst, the labels as the call of the separators'
+// readiness saw them and the number of its calls.
+Dissected dissect(NodeGraph g, Entry entry, std::vector<Int4>* seen = nullptr,
+                  int* calls = nullptr) {
   const Int4 options[9] = {1, 3, 1, 2, 0, 4, 200, 0, 1};
   Dissected d;
   d.perm.assign(std::size_t(g.n), 0);
   d.invp.assign(std::size_t(g.n), 0);
   d.isep.assign(std::size_t(g.n) + 1, 0);
-  const auto entry = orderParts ? QFX_WINND : nestedDissectionSeparators;
-  d.status = entry(g.n, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), 1, options, d.perm.data(),
-                   d.invp.data(), d.isep.data());
+  if (entry == Entry::SeparatorsFirst) {
+    d.status = dissectionWithSeparatorsFirst(
+        g.n, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), 1, options, d.perm.data(),
+        d.invp.data(), d.isep.data(), [&] {
+          *seen = d.isep;
+          ++*calls;
+        });
+  } else {
+    const auto call = entry == Entry::Whole ? QFX_WINND : nestedDissectionSeparators;
+    d.status = call(g.n, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), 1, options,
+                    d.perm.data(), d.invp.data(), d.isep.data());
+  }
   d.xadj = g.xadj;  // the caller's graph, which must come back unchanged
   d.adjncy = g.adjncy;
   return d;
@@ -180,8 +194,9 @@ TEST_F(ThreadedPreparation, DissectionIsTheSameInEveryWay) {
   for (const Case& c : cases()) {
     const NodeGraph g = nodeGraph(c.mesh());
     for (bool orderParts : {true, false}) {
+      const Entry entry = orderParts ? Entry::Whole : Entry::Separators;
       setWay(kWays[0]);
-      const Dissected plain = dissect(g, orderParts);
+      const Dissected plain = dissect(g, entry);
       ASSERT_EQ(plain.status, 0) << c.name;
       if (orderParts) {
         EXPECT_TRUE(isPermutationWithInverse(plain.perm, plain.invp)) << c.name;
@@ -190,8 +205,16 @@ TEST_F(ThreadedPreparation, DissectionIsTheSameInEveryWay) {
       EXPECT_EQ(plain.adjncy, g.adjncy) << c.name;
       for (const Way& w : kWays) {
         setWay(w);
-        EXPECT_TRUE(dissect(g, orderParts) == plain)
+        EXPECT_TRUE(dissect(g, entry) == plain)
             << c.name << ", " << w.name << (orderParts ? ", parts ordered" : ", separators");
+        if (!orderParts) continue;
+        // The separators handed on before the parts are ordered are the final ones, once.
+        std::vector<Int4> seen;
+        int calls = 0;
+        EXPECT_TRUE(dissect(g, Entry::SeparatorsFirst, &seen, &calls) == plain)
+            << c.name << ", " << w.name << ", separators first";
+        EXPECT_EQ(calls, 1) << c.name << ", " << w.name;
+        EXPECT_EQ(seen, plain.isep) << c.name << ", " << w.name;
       }
     }
   }

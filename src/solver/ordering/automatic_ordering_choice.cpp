@@ -60,8 +60,8 @@ constexpr std::array<Candidate, 3> kCandidates{{
 }};
 
 // The choice with its candidates side by side: the minimum degree (1) on a thread of its
-// own while the nested dissection (2) runs on the others; then the tree counts of 2 beside the
-// minimum degree around its separators (3). Each candidate works in words of its own (1 and 3
+// own while the nested dissection (2) runs on the others, and the minimum degree around its
+// separators (3) on one of those as soon as the separators are made. Each candidate works in words of its own (1 and 3
 // in areas of their own, 2 in IW from WORK on, as the plain choice has it), and the winner is
 // chosen from the counts in the plain choice's order, so the outcome is the same.
 Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
@@ -91,39 +91,30 @@ Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
   Int4* labels = weights + N;
   QFX_NODE_WEIGHTS(N, lists.XNODES, weights);
   for (Int4 i = 0; i <= N; ++i) labels[i] = 0;
-  bool dissected = false;
   Int4 NSEPN = 0, NSEP = 0;
+  Int4* perm3 = own3.data();
+  // The third candidate needs the separators alone: it is formed as soon as they are made,
+  // while the dissection still orders its parts.
+  auto third = [&] {
+    QFX_LABEL_SEPARATORS(N, NSEPN, NSEP, NODSEP, labels + 1);
+    Int4* const area3 = perm3 + N;
+    const OrderingWork segments = carveOrderingWork(area3, lists.NELEM, N, lists.NELNOD, NEQ);
+    QFX_SEP_MMD(lists, NEQ, kMaxint, 0, -1, perm3, segments, 0, NSEPN, NSEP, NODSEP, unit);
+    c[2] = countsOf(lists, A, XADJ, ADJNCY, perm3, area3, area3 + N);
+  };
+  bool dissected = false;
   try {
-    dissected = QFX_WINND(N, XADJ, ADJNCY, weights, 1,
-                          options, work, behind, labels) == 0;
+    dissected = dissectionWithSeparatorsFirst(N, XADJ, ADJNCY, weights, 1, options, work, behind,
+                                              labels, third) == 0;
   } catch (...) {
     first.join();
     throw;
   }
   first.join();
   if (failure) std::rethrow_exception(failure);
-  Int4* perm3 = own3.data();
   if (dissected) {
-    QFX_LABEL_SEPARATORS(N, NSEPN, NSEP, NODSEP, labels + 1);
     QFX_INVERSE_PERM(N, work, behind);
-    std::thread second([&] {
-      try {
-        c[1] = countsOf(lists, A, XADJ, ADJNCY, work, behind, behind + N);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    });
-    try {
-      Int4* const area3 = perm3 + N;
-      const OrderingWork segments = carveOrderingWork(area3, lists.NELEM, N, lists.NELNOD, NEQ);
-      QFX_SEP_MMD(lists, NEQ, kMaxint, 0, -1, perm3, segments, 0, NSEPN, NSEP, NODSEP, unit);
-      c[2] = countsOf(lists, A, XADJ, ADJNCY, perm3, area3, area3 + N);
-    } catch (...) {
-      second.join();
-      throw;
-    }
-    second.join();
-    if (failure) std::rethrow_exception(failure);
+    c[1] = countsOf(lists, A, XADJ, ADJNCY, work, behind, behind + N);
   }
   const int candidates = dissected ? 3 : 1;
   double best = 0.0;
