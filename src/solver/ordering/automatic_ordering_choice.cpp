@@ -71,12 +71,13 @@ Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
   Int4* behind = work + N;
   const Int area = std::max<Int>(orderingWorkLength(lists.NELEM, N, lists.NELNOD, NEQ),
                                  11 * Int{N} + 4);
-  std::vector<Int4> own1(static_cast<std::size_t>(area));
-  std::vector<Int4> own3(static_cast<std::size_t>(N + area));
+  // The candidates' own areas are made on their threads, which take their first pages.
+  std::vector<Int4> own1, own3;
   Counts c[3];
   std::exception_ptr failure;
   std::thread first([&] {
     try {
+      own1.assign(std::size_t(area), 0);
       const OrderingWork segments =
           carveOrderingWork(own1.data(), lists.NELEM, N, lists.NELNOD, NEQ);
       QFX_MMD(lists, NEQ, kMaxint, 0, -1, PERM, segments, unit);
@@ -92,10 +93,11 @@ Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
   QFX_NODE_WEIGHTS(N, lists.XNODES, weights);
   for (Int4 i = 0; i <= N; ++i) labels[i] = 0;
   Int4 NSEPN = 0, NSEP = 0;
-  Int4* perm3 = own3.data();
   // The third candidate needs the separators alone: it is formed as soon as they are made,
   // while the dissection still orders its parts.
   auto third = [&] {
+    own3.assign(std::size_t(N + area), 0);
+    Int4* const perm3 = own3.data();
     QFX_LABEL_SEPARATORS(N, NSEPN, NSEP, NODSEP, labels + 1);
     Int4* const area3 = perm3 + N;
     const OrderingWork segments = carveOrderingWork(area3, lists.NELEM, N, lists.NELNOD, NEQ);
@@ -125,7 +127,7 @@ Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
     if (k == 1) {
       best = c[0].factor;
     } else if (!(best < c[k - 1].factor)) {
-      const Int4* from = k == 2 ? work : perm3;
+      const Int4* from = k == 2 ? work : own3.data();
       for (Int4 i = 0; i < N; ++i) PERM[i] = from[i];
       winner = k;
       best = c[k - 1].factor;
