@@ -24,6 +24,7 @@
 #include "solver/ordering/multilevel_separator.hpp"
 #include "solver/ordering/nested_dissection_entry.hpp"
 #include "solver/ordering/node_adjacency_graph.hpp"
+#include "solver/symbolic/node_structure.hpp"
 #include "symbolic_host_model.hpp"
 
 namespace pelmox::testing {
@@ -42,6 +43,7 @@ constexpr std::array<Way, 3> kWays{{{"plain", false, 1}, {"fast, 1 thread", true
 void setWay(const Way& w) {
   dissectionInThreads = w.fast;
   separatorRunsInThreads = w.fast;
+  componentsByElement = w.fast;
   orderingCandidatesInThreads = w.fast;
   orderingThreadCount = w.threads;
 }
@@ -327,6 +329,11 @@ TEST_F(ThreadedPreparation, SymbolicPhaseIsTheSameInEveryWay) {
     // 40): the phase then goes through every threaded step.
     if (c.name == std::string("HEX8 cube 16")) {
       EXPECT_EQ(plain.INFO[34], 40);
+    }
+    // Connected components (INFO(45)) by construction: two cubes, a beam grid, seven lone
+    // nodes.
+    if (c.name == std::string("disconnected parts")) {
+      EXPECT_EQ(plain.INFO[44], 10);
     }
     for (const Way& w : kWays) {
       setWay(w);
