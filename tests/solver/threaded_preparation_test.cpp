@@ -24,6 +24,7 @@
 #include "solver/ordering/multilevel_separator.hpp"
 #include "solver/ordering/nested_dissection_entry.hpp"
 #include "solver/ordering/node_adjacency_graph.hpp"
+#include "solver/symbolic/node_structure.hpp"
 #include "symbolic_host_model.hpp"
 
 namespace pelmox::testing {
@@ -42,6 +43,7 @@ constexpr std::array<Way, 3> kWays{{{"plain", false, 1}, {"fast, 1 thread", true
 void setWay(const Way& w) {
   dissectionInThreads = w.fast;
   separatorRunsInThreads = w.fast;
+  componentsByElement = w.fast;
   orderingCandidatesInThreads = w.fast;
   orderingThreadCount = w.threads;
 }
@@ -154,15 +156,29 @@ struct Dissected {
   bool operator==(const Dissected&) const = default;
 };
 
-Dissected dissect(NodeGraph g, bool orderParts) {
+enum class Entry { Whole, Separators, SeparatorsFirst };
+
+// The dissection through ENTRY; for SeparatorsFirst, the labels as the call of the separators'
+// readiness saw them and the number of its calls.
+Dissected dissect(NodeGraph g, Entry entry, std::vector<Int4>* seen = nullptr,
+                  int* calls = nullptr) {
   const Int4 options[9] = {1, 3, 1, 2, 0, 4, 200, 0, 1};
   Dissected d;
   d.perm.assign(std::size_t(g.n), 0);
   d.invp.assign(std::size_t(g.n), 0);
   d.isep.assign(std::size_t(g.n) + 1, 0);
-  const auto entry = orderParts ? QFX_WINND : nestedDissectionSeparators;
-  d.status = entry(g.n, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), 1, options, d.perm.data(),
-                   d.invp.data(), d.isep.data());
+  if (entry == Entry::SeparatorsFirst) {
+    d.status = dissectionWithSeparatorsFirst(
+        g.n, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), 1, options, d.perm.data(),
+        d.invp.data(), d.isep.data(), [&] {
+          *seen = d.isep;
+          ++*calls;
+        });
+  } else {
+    const auto call = entry == Entry::Whole ? QFX_WINND : nestedDissectionSeparators;
+    d.status = call(g.n, g.xadj.data(), g.adjncy.data(), g.vwgt.data(), 1, options,
+                    d.perm.data(), d.invp.data(), d.isep.data());
+  }
   d.xadj = g.xadj;  // the caller's graph, which must come back unchanged
   d.adjncy = g.adjncy;
   return d;
@@ -180,8 +196,9 @@ TEST_F(ThreadedPreparation, DissectionIsTheSameInEveryWay) {
   for (const Case& c : cases()) {
     const NodeGraph g = nodeGraph(c.mesh());
     for (bool orderParts : {true, false}) {
+      const Entry entry = orderParts ? Entry::Whole : Entry::Separators;
       setWay(kWays[0]);
-      const Dissected plain = dissect(g, orderParts);
+      const Dissected plain = dissect(g, entry);
       ASSERT_EQ(plain.status, 0) << c.name;
       if (orderParts) {
         EXPECT_TRUE(isPermutationWithInverse(plain.perm, plain.invp)) << c.name;
@@ -190,8 +207,16 @@ TEST_F(ThreadedPreparation, DissectionIsTheSameInEveryWay) {
       EXPECT_EQ(plain.adjncy, g.adjncy) << c.name;
       for (const Way& w : kWays) {
         setWay(w);
-        EXPECT_TRUE(dissect(g, orderParts) == plain)
+        EXPECT_TRUE(dissect(g, entry) == plain)
             << c.name << ", " << w.name << (orderParts ? ", parts ordered" : ", separators");
+        if (!orderParts) continue;
+        // The separators handed on before the parts are ordered are the final ones, once.
+        std::vector<Int4> seen;
+        int calls = 0;
+        EXPECT_TRUE(dissect(g, Entry::SeparatorsFirst, &seen, &calls) == plain)
+            << c.name << ", " << w.name << ", separators first";
+        EXPECT_EQ(calls, 1) << c.name << ", " << w.name;
+        EXPECT_EQ(seen, plain.isep) << c.name << ", " << w.name;
       }
     }
   }
@@ -304,6 +329,11 @@ TEST_F(ThreadedPreparation, SymbolicPhaseIsTheSameInEveryWay) {
     // 40): the phase then goes through every threaded step.
     if (c.name == std::string("HEX8 cube 16")) {
       EXPECT_EQ(plain.INFO[34], 40);
+    }
+    // Connected components (INFO(45)) by construction: two cubes, a beam grid, seven lone
+    // nodes.
+    if (c.name == std::string("disconnected parts")) {
+      EXPECT_EQ(plain.INFO[44], 10);
     }
     for (const Way& w : kWays) {
       setWay(w);

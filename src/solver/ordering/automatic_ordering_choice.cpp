@@ -60,8 +60,8 @@ constexpr std::array<Candidate, 3> kCandidates{{
 }};
 
 // The choice with its candidates side by side: the minimum degree (1) on a thread of its
-// own while the nested dissection (2) runs on the others; then the tree counts of 2 beside the
-// minimum degree around its separators (3). Each candidate works in words of its own (1 and 3
+// own while the nested dissection (2) runs on the others, and the minimum degree around its
+// separators (3) on one of those as soon as the separators are made. Each candidate works in words of its own (1 and 3
 // in areas of their own, 2 in IW from WORK on, as the plain choice has it), and the winner is
 // chosen from the counts in the plain choice's order, so the outcome is the same.
 Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
@@ -71,12 +71,13 @@ Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
   Int4* behind = work + N;
   const Int area = std::max<Int>(orderingWorkLength(lists.NELEM, N, lists.NELNOD, NEQ),
                                  11 * Int{N} + 4);
-  std::vector<Int4> own1(static_cast<std::size_t>(area));
-  std::vector<Int4> own3(static_cast<std::size_t>(N + area));
+  // The candidates' own areas are made on their threads, which take their first pages.
+  std::vector<Int4> own1, own3;
   Counts c[3];
   std::exception_ptr failure;
   std::thread first([&] {
     try {
+      own1.assign(std::size_t(area), 0);
       const OrderingWork segments =
           carveOrderingWork(own1.data(), lists.NELEM, N, lists.NELNOD, NEQ);
       QFX_MMD(lists, NEQ, kMaxint, 0, -1, PERM, segments, unit);
@@ -91,39 +92,31 @@ Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
   Int4* labels = weights + N;
   QFX_NODE_WEIGHTS(N, lists.XNODES, weights);
   for (Int4 i = 0; i <= N; ++i) labels[i] = 0;
-  bool dissected = false;
   Int4 NSEPN = 0, NSEP = 0;
+  // The third candidate needs the separators alone: it is formed as soon as they are made,
+  // while the dissection still orders its parts.
+  auto third = [&] {
+    own3.assign(std::size_t(N + area), 0);
+    Int4* const perm3 = own3.data();
+    QFX_LABEL_SEPARATORS(N, NSEPN, NSEP, NODSEP, labels + 1);
+    Int4* const area3 = perm3 + N;
+    const OrderingWork segments = carveOrderingWork(area3, lists.NELEM, N, lists.NELNOD, NEQ);
+    QFX_SEP_MMD(lists, NEQ, kMaxint, 0, -1, perm3, segments, 0, NSEPN, NSEP, NODSEP, unit);
+    c[2] = countsOf(lists, A, XADJ, ADJNCY, perm3, area3, area3 + N);
+  };
+  bool dissected = false;
   try {
-    dissected = QFX_WINND(N, XADJ, ADJNCY, weights, 1,
-                          options, work, behind, labels) == 0;
+    dissected = dissectionWithSeparatorsFirst(N, XADJ, ADJNCY, weights, 1, options, work, behind,
+                                              labels, third) == 0;
   } catch (...) {
     first.join();
     throw;
   }
   first.join();
   if (failure) std::rethrow_exception(failure);
-  Int4* perm3 = own3.data();
   if (dissected) {
-    QFX_LABEL_SEPARATORS(N, NSEPN, NSEP, NODSEP, labels + 1);
     QFX_INVERSE_PERM(N, work, behind);
-    std::thread second([&] {
-      try {
-        c[1] = countsOf(lists, A, XADJ, ADJNCY, work, behind, behind + N);
-      } catch (...) {
-        failure = std::current_exception();
-      }
-    });
-    try {
-      Int4* const area3 = perm3 + N;
-      const OrderingWork segments = carveOrderingWork(area3, lists.NELEM, N, lists.NELNOD, NEQ);
-      QFX_SEP_MMD(lists, NEQ, kMaxint, 0, -1, perm3, segments, 0, NSEPN, NSEP, NODSEP, unit);
-      c[2] = countsOf(lists, A, XADJ, ADJNCY, perm3, area3, area3 + N);
-    } catch (...) {
-      second.join();
-      throw;
-    }
-    second.join();
-    if (failure) std::rethrow_exception(failure);
+    c[1] = countsOf(lists, A, XADJ, ADJNCY, work, behind, behind + N);
   }
   const int candidates = dissected ? 3 : 1;
   double best = 0.0;
@@ -134,7 +127,7 @@ Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
     if (k == 1) {
       best = c[0].factor;
     } else if (!(best < c[k - 1].factor)) {
-      const Int4* from = k == 2 ? work : perm3;
+      const Int4* from = k == 2 ? work : own3.data();
       for (Int4 i = 0; i < N; ++i) PERM[i] = from[i];
       winner = k;
       best = c[k - 1].factor;

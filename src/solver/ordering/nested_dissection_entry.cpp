@@ -14,6 +14,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -329,11 +330,14 @@ class Dissection {
 };
 
 // Orders the whole graph of S (positions below N) on THREADS workers, the caller one of them.
-// Every split hands its two sides on as tasks; a worker takes the task put last, so that one
+// Every split hands its two sides on as tasks; a worker takes the split put last, so that one
 // worker goes through the graphs in the order of the recursion, and the memory held stays
 // that of a few paths down the tree. The splits near the top, which leave workers idle, make
 // their separators on threads of their own: THREADS at the top, half as many a level down.
-Int4 orderInThreads(DissectionShared& s, Graph& whole, Int4 N, int threads) {
+// The small parts wait until every split is made: then one worker calls SEPARATORSREADY
+// (when given) while the others order the parts.
+Int4 orderInThreads(DissectionShared& s, Graph& whole, Int4 N, int threads,
+                    const std::function<void()>& separatorsReady) {
   struct Task {
     Graph* g;
     Int4 L;
@@ -342,49 +346,87 @@ Int4 orderInThreads(DissectionShared& s, Graph& whole, Int4 N, int threads) {
   };
   std::mutex mutex;
   std::condition_variable wake;
-  std::vector<Task> tasks{{&whole, N, true, 0}};
-  Int4 running = 0;
-  bool failed = false;
+  std::vector<Task> splits{{&whole, N, true, 0}}, parts;
+  Int4 splitting = 0;  // splits being made
+  bool failed = false, readyCalled = !separatorsReady;
   Int4 rc = 0;
   std::exception_ptr failure;
   auto work = [&] {
     std::unique_ptr<Dissection> d;
     std::unique_lock<std::mutex> lock(mutex);
+    auto fail = [&](std::exception_ptr caught, Int4 r) {
+      if (caught && !failure) failure = caught;
+      if (rc == 0) rc = r;
+      failed = true;
+      wake.notify_all();
+    };
     for (;;) {
-      wake.wait(lock, [&] { return failed || !tasks.empty() || running == 0; });
-      if (failed || tasks.empty()) break;  // a failure, or every graph ordered
-      const Task t = tasks.back();
-      tasks.pop_back();
-      ++running;
-      lock.unlock();
-      Graph *first = nullptr, *second = nullptr;
-      Int4 secondEnd = 0, firstEnd = 0, r = 0;
-      Dissection::Step st = Dissection::Step::Done;
+      wake.wait(lock, [&] { return failed || !splits.empty() || splitting == 0; });
+      if (failed) break;
       std::exception_ptr caught;
+      if (!splits.empty()) {
+        const Task t = splits.back();
+        splits.pop_back();
+        ++splitting;
+        lock.unlock();
+        Graph *first = nullptr, *second = nullptr;
+        Int4 secondEnd = 0, firstEnd = 0;
+        Dissection::Step st = Dissection::Step::Done;
+        try {
+          if (!d) d = std::make_unique<Dissection>(s);
+          const int splitThreads = t.depth < 8 ? std::max(1, threads >> t.depth) : 1;
+          st = d->step(*t.g, t.L, t.top, first, second, secondEnd, firstEnd, splitThreads);
+          if (st != Dissection::Step::Small && t.g != s.root) s.graphs.release(t.g);
+        } catch (...) {
+          caught = std::current_exception();
+        }
+        lock.lock();
+        --splitting;
+        if (caught) {
+          fail(caught, 0);
+          break;
+        }
+        if (st == Dissection::Step::Split) {
+          splits.push_back({first, firstEnd, false, t.depth + 1});
+          splits.push_back({second, secondEnd, false, t.depth + 1});
+        } else if (st == Dissection::Step::Small) {
+          parts.push_back(t);
+        }
+        wake.notify_all();
+        continue;
+      }
+      // Every split is made: the separators are final.
+      if (!readyCalled) {
+        readyCalled = true;
+        lock.unlock();
+        try {
+          separatorsReady();
+        } catch (...) {
+          caught = std::current_exception();
+        }
+        lock.lock();
+        if (caught) {
+          fail(caught, 0);
+          break;
+        }
+        continue;
+      }
+      if (parts.empty()) break;  // what is left is being ordered by others
+      const Task t = parts.back();
+      parts.pop_back();
+      lock.unlock();
+      Int4 r = 0;
       try {
         if (!d) d = std::make_unique<Dissection>(s);
-        const int splitThreads = t.depth < 8 ? std::max(1, threads >> t.depth) : 1;
-        st = d->step(*t.g, t.L, t.top, first, second, secondEnd, firstEnd, splitThreads);
-        if (st == Dissection::Step::Small) r = d->orderSmall(*t.g, t.L);
+        r = d->orderSmall(*t.g, t.L);
         if (t.g != s.root) s.graphs.release(t.g);
       } catch (...) {
         caught = std::current_exception();
       }
       lock.lock();
-      --running;
       if (caught || r != 0) {
-        if (caught && !failure) failure = caught;
-        if (rc == 0) rc = r;
-        failed = true;
-        wake.notify_all();
+        fail(caught, r);
         break;
-      }
-      if (st == Dissection::Step::Split) {
-        tasks.push_back({first, firstEnd, false, t.depth + 1});
-        tasks.push_back({second, secondEnd, false, t.depth + 1});
-        wake.notify_all();
-      } else if (running == 0 && tasks.empty()) {
-        wake.notify_all();
       }
     }
   };
@@ -396,9 +438,11 @@ Int4 orderInThreads(DissectionShared& s, Graph& whole, Int4 N, int threads) {
   return rc;
 }
 
-// QFX_WINND, the parts between separators ordered by minimum degree when ORDERPARTS.
+// QFX_WINND, the parts between separators ordered by minimum degree when ORDERPARTS, and
+// SEPARATORSREADY (when given) called once every separator is made.
 Int4 dissect(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const Int4* OPTIONS,
-             Int4* PERM, Int4* INVP, Int4* ISEP, bool orderParts) {
+             Int4* PERM, Int4* INVP, Int4* ISEP, bool orderParts,
+             const std::function<void()>& separatorsReady = {}) {
   if (N < 0 || (N > 0 && (!XADJ || !PERM || !INVP || !ISEP))) return -2;
   if (N == 0) return 0;
   const Int4 base = NUMFLAG == 1 ? 1 : 0;
@@ -452,9 +496,13 @@ Int4 dissect(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const I
   }
   shared.root = &g;
   // The separator lines of the debug output come in the order of the recursion.
-  const Int4 rc = dissectionInThreads && debug <= 0
-                      ? orderInThreads(shared, g, N, orderingThreads())
-                      : Dissection(shared).order(g, N, true);
+  Int4 rc = 0;
+  if (dissectionInThreads && debug <= 0) {
+    rc = orderInThreads(shared, g, N, orderingThreads(), separatorsReady);
+  } else {
+    rc = Dissection(shared).order(g, N, true);
+    if (rc == 0 && separatorsReady) separatorsReady();
+  }
   if (rc == 0) {
     for (Int4 v = 0; v < N; ++v) PERM[INVP[v]] = v;
     if (debugFile && debug > 2) {
@@ -482,6 +530,13 @@ Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const
 Int4 nestedDissectionSeparators(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG,
                                 const Int4* OPTIONS, Int4* PERM, Int4* INVP, Int4* ISEP) {
   return dissect(N, XADJ, ADJNCY, VWGT, NUMFLAG, OPTIONS, PERM, INVP, ISEP, false);
+}
+
+Int4 dissectionWithSeparatorsFirst(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG,
+                                   const Int4* OPTIONS, Int4* PERM, Int4* INVP, Int4* ISEP,
+                                   const std::function<void()>& separatorsReady) {
+  return dissect(N, XADJ, ADJNCY, VWGT, NUMFLAG, OPTIONS, PERM, INVP, ISEP, true,
+                 separatorsReady);
 }
 
 }  // namespace pelmox

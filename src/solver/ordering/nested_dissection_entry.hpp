@@ -6,6 +6,8 @@
 // multiple minimum degree. The same graph always gives the same ordering (every split starts
 // its random generator from 4321).
 #pragma once
+#include <functional>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -39,5 +41,13 @@ Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const
 // separators, positions and ISEP, but each part keeps its vertices in their own order.
 Int4 nestedDissectionSeparators(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG,
                                 const Int4* OPTIONS, Int4* PERM, Int4* INVP, Int4* ISEP);
+
+// QFX_WINND that calls SEPARATORSREADY once, as soon as every separator has its positions and
+// ISEP its labels: on the threads, while the parts between the separators are still being
+// ordered (SEPARATORSREADY must then read neither PERM nor INVP); on the caller, after the
+// whole ordering. Not called when the dissection fails.
+Int4 dissectionWithSeparatorsFirst(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG,
+                                   const Int4* OPTIONS, Int4* PERM, Int4* INVP, Int4* ISEP,
+                                   const std::function<void()>& separatorsReady);
 
 }  // namespace pelmox

@@ -133,9 +133,12 @@ Int QFX_MERGE_NODES(MsicaSegments& S, Int NEL, Int& N, Int& G, Int NEQ) {
   return merged;
 }
 
-Int QFX_CONNECTED_COMPONENTS(const MsicaSegments& S, Int N) {
+Int QFX_CONNECTED_COMPONENTS(const MsicaSegments& S, Int N, Int NEL) {
   std::vector<Int4> label(std::size_t(N) + 1, 0), stack;
   stack.reserve(static_cast<std::size_t>(N));
+  // With the element count known, an element's nodes are walked when it is first met alone.
+  const bool once = componentsByElement && NEL > 0;
+  std::vector<unsigned char> met(once ? std::size_t(NEL) + 1 : 0, 0);
   Int components = 0;
   for (Int4 v = 1; v <= N; ++v) {
     if (label[std::size_t(v)]) continue;
@@ -147,6 +150,10 @@ Int QFX_CONNECTED_COMPONENTS(const MsicaSegments& S, Int N) {
       stack.pop_back();
       for (Int a = S.XNODEL[x - 1]; a < S.XNODEL[x]; ++a) {
         const Int el = S.NODEL[a - 1];
+        if (once) {
+          if (el < 1 || el > NEL || met[std::size_t(el)]) continue;
+          met[std::size_t(el)] = 1;
+        }
         for (Int b = S.XELNOD[el - 1]; b < S.XELNOD[el]; ++b) {
           const Int4 y = S.ELNOD[b - 1];
           if (!label[std::size_t(y)]) label[std::size_t(y)] = 1, stack.push_back(y);
@@ -304,7 +311,7 @@ Int4 QFXSA1(const HostModel& H, Int NEL, Int NNODH, Int NDOF, Int NEQ, Int NCEQ,
     INFO(37) += nadj + 2 * n + 4;
   }
   // 10.
-  INFO(45) = QFX_CONNECTED_COMPONENTS(S, n);
+  INFO(45) = QFX_CONNECTED_COMPONENTS(S, n, NEL);
   return 0;
 }
 

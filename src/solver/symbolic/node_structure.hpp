@@ -26,7 +26,12 @@ MsicaSegments layMsica(Int4* MSICA, Int NEL, Int N, Int G, Int NEQ);
 // in ascending old number), renumbers the survivors and rebuilds every segment; N and G
 // become the new counts. Returns the number of nodes merged away.
 Int QFX_MERGE_NODES(MsicaSegments& S, Int NEL, Int& N, Int& G, Int NEQ);
-// Number of connected components of the node graph (node -> elements -> nodes).
-Int QFX_CONNECTED_COMPONENTS(const MsicaSegments& S, Int N);
+// Number of connected components of the node graph (node -> elements -> nodes). NEL: the
+// element count, when known (0: not known).
+Int QFX_CONNECTED_COMPONENTS(const MsicaSegments& S, Int N, Int NEL = 0);
+// Whether the count walks each element's nodes once (every node of an element joins the
+// component when the element is first met): the same count; false: an element's nodes are
+// walked from each of its nodes.
+inline bool componentsByElement = true;
 
 }  // namespace pelmox
