@@ -973,7 +973,43 @@ bool fileExists(const std::string& path) {
   return ::stat(std::string(name).c_str(), &sb) == 0;
 }
 
+namespace {
+thread_local std::vector<UnitWritesHeld::Write>* heldWrites = nullptr;  // this thread's hold
+
+// True, holding the write, when this thread's unit writes are held.
+bool holdWrite(int kind, int unit, Int rec, const void* data, std::size_t bytes) {
+  if (heldWrites == nullptr) return false;
+  heldWrites->push_back({kind, unit, rec, std::string(static_cast<const char*>(data), bytes)});
+  return true;
+}
+}  // namespace
+
+UnitWritesHeld::UnitWritesHeld() { heldWrites = &writes_; }
+
+UnitWritesHeld::~UnitWritesHeld() { drop(); }
+
+void UnitWritesHeld::stop() {
+  if (holding_) heldWrites = nullptr;
+  holding_ = false;
+}
+
+void UnitWritesHeld::release() {
+  stop();
+  for (const Write& w : writes_) {
+    if (w.kind == 0) writeLine(w.unit, w.bytes);
+    else if (w.kind == 1) writeRecord(w.unit, w.bytes.data(), w.bytes.size());
+    else writeDirect(w.unit, w.rec, w.bytes.data(), w.bytes.size());
+  }
+  writes_.clear();
+}
+
+void UnitWritesHeld::drop() {
+  stop();
+  writes_.clear();
+}
+
 int writeLine(int unit, std::string_view record) {
+  if (holdWrite(0, unit, 0, record.data(), record.size())) return 0;
   return guarded([&] { return writeLineImpl(unit, record); }, ios::kWriteError);
 }
 
@@ -982,6 +1018,16 @@ int readLine(int unit, std::string& record) {
 }
 
 int writeUnit(int unit, std::string_view fmt, std::span<const FmtItem> items) {
+  if (heldWrites != nullptr) {
+    // Held as the lines it makes.
+    int cst = 0;
+    const Format& f = cachedFormat(fmt, &cst);
+    if (cst != 0) return cst;
+    std::vector<std::string> records;
+    const int fst = f.write(items, records);
+    for (const std::string& r : records) holdWrite(0, unit, 0, r.data(), r.size());
+    return fst;
+  }
   return guarded(
       [&] {
         Unit* u = nullptr;
@@ -1028,6 +1074,7 @@ int readUnit(int unit, std::string_view fmt, std::span<const FmtItem> items) {
 }
 
 int writeRecord(int unit, const void* data, std::size_t bytes) {
+  if (holdWrite(1, unit, 0, data, bytes)) return 0;
   return guarded([&] { return writeRecordImpl(unit, data, bytes); }, ios::kWriteError);
 }
 
@@ -1046,6 +1093,7 @@ int skipRecords(int unit, Int count, std::size_t bytes) {
 }
 
 int writeDirect(int unit, Int rec, const void* data, std::size_t bytes) {
+  if (holdWrite(2, unit, rec, data, bytes)) return 0;
   return guarded([&] { return writeDirectImpl(unit, rec, data, bytes); }, ios::kWriteError);
 }
 

@@ -98,6 +98,37 @@ bool fileExists(const std::string& path);
 // same moment all arrive whole. 0, an open status, kWriteError or kCloseError.
 int appendLineToFile(std::string_view path, std::string_view record);
 
+// While a UnitWritesHeld lives (and until its release or drop), the writes that its thread makes
+// on numbered units (lines, formatted lines, unformatted and direct records) are held back and
+// reported as made. release() then makes them in their order; drop() forgets them. A caller
+// that reads ahead of its turn learns so whether that work wrote anything, and puts it where
+// its turn comes or does it again there. Scopes do not nest.
+class UnitWritesHeld {
+ public:
+  UnitWritesHeld();
+  ~UnitWritesHeld();  // drops what it still holds
+  UnitWritesHeld(const UnitWritesHeld&) = delete;
+  UnitWritesHeld& operator=(const UnitWritesHeld&) = delete;
+  // Writes held so far.
+  Int held() const { return static_cast<Int>(writes_.size()); }
+  // Stops holding (the writes held so far are kept).
+  void stop();
+  // Stops holding and makes the held writes in their order.
+  void release();
+  // Stops holding and forgets the held writes.
+  void drop();
+
+  struct Write {
+    int kind = 0, unit = 0;  // 0 line, 1 unformatted record, 2 direct record
+    Int rec = 0;
+    std::string bytes;
+  };
+
+ private:
+  std::vector<Write> writes_;
+  bool holding_ = true;
+};
+
 // Formatted sequential: one line without its line end.
 int writeLine(int unit, std::string_view record);
 int readLine(int unit, std::string& record);

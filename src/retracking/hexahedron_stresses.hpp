@@ -5,7 +5,14 @@
 // unless a GELSTRP record chooses another), prints them and writes one RDPOINTS record and an
 // RVSTRESS record per result case.
 #pragma once
+#include <array>
+#include <string>
+#include <vector>
+
+#include "elements/membrane_material.hpp"
 #include "platform/types.hpp"
+#include "retracking/element_record_streams.hpp"
+#include "retracking/stress_frame.hpp"
 
 namespace pelmox {
 
@@ -21,6 +28,46 @@ namespace pelmox {
 inline bool lhexStressesCondenseOnly = true;
 void SVLH78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GELM, Int NGELM,
             Int IPMRES, Int ILOOP, Int& IERR);
+
+// SVLH78 of a run of coming LHEX elements: the calling thread reads each element's inputs
+// ahead (lhexStressReadAhead, with the unit writes held), the run's threads form the
+// condensation, the stresses and the print lines of every element (lhexStressCompute, each
+// exactly as SVLH78 does), and the calling thread then prints and stores them in the element
+// order (lhexStressWrite), giving SVLH78's flag. An element whose reads wrote anything or
+// failed, or whose kernels would fail, is done by SVLH78 itself at its turn (PLAIN). Only for
+// elements without a GELSTRP choice, with the traces of the stress routines, the kernels and
+// the matrix library off and condensation-only stresses (lhexStressesCondenseOnly); tests turn
+// it off to compare.
+inline bool lhexStressWindow = true;
+// Elements a half of the window holds (tests shorten it to cross its ends).
+inline Int lhexStressWindowLength = 256;
+struct LhexStressJob {
+  StressCall c;  // its GELM is gelm's
+  std::array<Real, kGelmWords> gelm{};
+  bool plain = false;
+  StressFrameElement e;
+  Real D[36] = {};
+  Int nip = 2, nres = 0, IW = 0;
+  MATDAT before, after;  // /MATDAT/ before and after the element's DMAT86
+  std::vector<Real> disg, epsoi, sigoi;  // 24, 48 and 48 per result column
+  std::vector<Int> state;                // the initial-state flag of each column
+  std::array<Real, 24 * 9> A1{};
+  std::array<Real, 81> A2{};
+  std::vector<Real> sig, xs, ys, zs;  // 48, 8, 8, 8 per column
+  std::vector<std::string> lines;     // 8 per column when printed
+};
+// Whether the element in GELM may go through the window (no GELSTRP choice).
+bool lhexStressWindowElement(const Real* GELM, Int NGELM);
+// Reads the element's inputs as SVLH78 does (its call C pointing at its GELM): false when a read
+// fails (the caller marks it PLAIN). /MATDAT/ before and after are kept.
+bool lhexStressReadAhead(LhexStressJob& job);
+// The condensation, stresses and print lines of a job that is not PLAIN (any thread); a kernel
+// that would fail makes it PLAIN.
+void lhexStressCompute(LhexStressJob& job);
+// Prints and stores the job's stresses as SVLH78 does and gives its flag; a PLAIN job calls
+// SVLH78 (with /MATDAT/ as before its reads).
+Int lhexStressWrite(LhexStressJob& job);
+
 // The same for IHEX (freedoms 60..120; -3 also GETP80; -5 more than 4 points a direction).
 void SVHI78(Int IELT, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* GELM, Int NGELM,
             Int IPMRES, Int ILOOP, Int& IERR);

@@ -4,10 +4,19 @@
 // solid, ring, membrane and shell routines exist in this program; every other type with stresses
 // takes the warning branch (flag 1). With ISTIF 1 the beams and shells form their geometric
 // stiffness from the stresses just computed; any other element stops the pass (-25).
+// Runs of LHEX elements go through a window (lhexStressWindow): read ahead on this thread, formed
+// on the run's threads, printed and stored here in their order. While elements wait in it, every
+// read of the loop holds its unit writes back; a read that wrote or failed puts them, and its
+// data handling flag, after the waiting elements' output, where the element-by-element loop has
+// them.
 #include "retracking/stress_print.hpp"
 
 #include <array>
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
+#include <memory>
+#include <thread>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -17,10 +26,13 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
+#include "deps/blas_lapack.hpp"
 #include "elements/axisymmetric_control.hpp"
 #include "elements/loop_lookup_caches.hpp"
+#include "elements/membrane_material.hpp"
 #include "elements/property_lookup.hpp"
 #include "loads/result_selection.hpp"
+#include "platform/units.hpp"
 #include "results/direct_records.hpp"
 #include "retracking/beam_forces.hpp"
 #include "retracking/curved_beam_stresses.hpp"
@@ -40,6 +52,7 @@
 #include "retracking/tetrahedron_stresses.hpp"
 #include "retracking/truss_stresses.hpp"
 #include "shell/print_module.hpp"
+#include "solver/factorisation/front_team.hpp"
 
 namespace pelmox {
 
@@ -197,44 +210,22 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
   // places and the records are kept while the loop runs (neither changes in the retracking).
   const PropertyPlaceCacheScope propertyPlaces;
   const LoopLookupCacheScope repeatedLookups;
-  for (Int ISE = 1; ISE <= NSE; ++ISE) {
-    Int nw = 0, eltyp = 0;
-    if (const StreamFault f = peekElement(streams, nw, eltyp); f != StreamFault::none)
-      return fail(elementLoopFlag(f));
-    if (eltyp == 70) {
-      if (const StreamFault f = passOverElement(streams); f != StreamFault::none)
-        return fail(elementLoopFlag(f));
-      continue;
-    }
-    if (const StreamFault f = readElement(streams, gelm.data(), NGELM); f != StreamFault::none)
-      return fail(elementLoopFlag(f));
-    if (eltyp == 15) {
-      if (const StreamFault f = readBeamRecord(streams, beam.data()); f != StreamFault::none)
-        return fail(elementLoopFlag(f));
-      if (nearestInt(gelm[3]) == 1) continue;
-    }
-    if (PSELX > 0) {
-      const Int selected = ICDR00(kSelectionArray, PSELX + ISE - 1);
-      if (safe.IERR() < 0) return fail(-1);
-      if (selected != 1) continue;
-    }
-    if (withoutStresses(eltyp)) continue;
-    const bool membrane = eltyp == 3 || eltyp == 4 || eltyp == 6 || eltyp == 8 || eltyp == 9;
+  // RBMC78 after an element's stresses: 0, or PRIS78's flag.
+  auto releaseResults = [&](Int ISE) -> Int {
+    if (axma.IPRT != 1) return 0;
+    Int f = 0;
+    rbmcTimer.stepStarts();
+    RBMC78(IELT, ISE, IPMPAC, f);
+    rbmcTimer.stepEnds();
+    return f < 0 ? -2 : 0;
+  };
+  // The stress routine of element ISE of type ELTYP and what follows it: 0, or PRIS78's flag.
+  auto treat = [&](Int ISE, Int eltyp) -> Int {
     const bool ring = eltyp >= 41 && eltyp <= 44;
-    const bool solid = eltyp == 20 || eltyp == 21 || (eltyp >= 30 && eltyp <= 33);
     const bool curvedShell = (eltyp >= 26 && eltyp <= 29) || eltyp == 34 || eltyp == 35;
     const bool flatShell = eltyp == 24 || eltyp == 25 || eltyp == 59 || eltyp == 60;
     const bool transition = eltyp >= 36 && eltyp <= 38;
-    if (eltyp != 10 && eltyp != 15 && eltyp != 22 && !solid && !membrane && !ring && !curvedShell &&
-        !flatShell && !transition) {
-      IERR = 1;
-      writeMessage(" *** WARNING FROM PRIS78");
-      writeMessage("     ERROR FLAG =" + intField(IERR, 5));
-      writeMessage("     ELTYP =" + intField(eltyp, 6) + " FOR ISE =" + intField(ISE, 6) +
-                   " IS NOT IMPLEMENTED");
-      continue;
-    }
-    Int f = 0;
+      Int f = 0;
     Real stfo[3] = {};
     std::array<Real, 72> sigt{};
     // The curved shells' nodal axes (NNOD, 3, 3) and the stress tensors of their integration
@@ -291,43 +282,212 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       FBES78(IELT, IPMDIL, ISE, IPRINT, istor, IPMPAC, beam.data(), kBeamRecordWords, ISTIF,
              IPMRES, ILOOP, stfo, ipwcom, f);
     }
-    if (f < 0) return fail(-2);
+    if (f < 0) return -2;
     if (ISTIF == 1 && eltyp != 15 && eltyp != 22 && !curvedShell && !flatShell) {
       // Only the beams and shells hand their geometric stiffness on from their stresses so far: a
       // stiffened or buckling solution without that of the other elements would be wrong, so it
       // stops here.
       writeMessage(" *** ERROR *** The geometric stiffness of element type" + intField(eltyp, 4) +
                    " (element" + intField(ISE, 8) + ") is not available in this version of PELMOX.");
-      return fail(-25);
+      return -25;
     }
     if (ISTIF == 1 && curvedShell) {
       (quadShell ? SSQU79 : SSCT79)(IELT, ISE, gelm.data(), NGELM, shellAxes.data(), shellSig.data(), IFILE, f);
-      if (f < 0) return fail(-25);
+      if (f < 0) return -25;
       geometric = true;
     }
     if (ISTIF == 1 && flatShell) {
       // SM: the membrane forces Nx, Ny, Nxy at the centroid in the element axes of COPL80.
       (eltyp == 25 || eltyp == 59 ? SSFT79 : SSFQ79)(IELT, ISE, gelm.data(), NGELM, stfo, IFILE, f);
-      if (f < 0) return fail(-25);
+      if (f < 0) return -25;
       geometric = true;
     }
     if (eltyp == 22 && ISTIF == 1) {
       SSSE79(IELT, ISE, gelm.data(), NGELM, sigt.data(), IFILE, f);
-      if (f < 0) return fail(-25);
+      if (f < 0) return -25;
       geometric = true;
     }
     if (eltyp == 15 && ISTIF == 1) {
       FBES79(IELT, ISE, beam.data(), kBeamRecordWords, stfo, IFILE, f);
-      if (f < 0) return fail(-25);
+      if (f < 0) return -25;
       geometric = true;
     }
-    if (axma.IPRT == 1) {
-      rbmcTimer.stepStarts();
-      RBMC78(IELT, ISE, IPMPAC, f);
-      rbmcTimer.stepEnds();
-      if (f < 0) return fail(-2);
+    return releaseResults(ISE);
+  };
+
+  // The LHEX window: coming LHEX elements read ahead into one half of the jobs while the other
+  // half, formed on the run's threads meanwhile, is printed and stored in the element order by
+  // this thread (lhexStressWindow).
+  const bool windowed = lhexStressWindow && lhexStressesCondenseOnly && !pris78StressRoutine &&
+                        ISTIF != 1 && safe.IPSW07() <= 2 && safe.IPSW03() < 2 && safe.IPSW01() == 0;
+  const Int windowLength = std::max<Int>(lhexStressWindowLength, 1);
+  std::array<std::vector<LhexStressJob>, 2> jobs;
+  std::size_t filling = 0;  // the half being read ahead
+  Int pending = 0, ready = 0;  // jobs read ahead, and jobs formed awaiting their output
+  std::unique_ptr<QfxFrontTeam> team;
+  // Prints and stores the formed jobs: 0, or PRIS78's flag.
+  auto writeReady = [&]() -> Int {
+    std::vector<LhexStressJob>& formed = jobs[1 - filling];
+    const Int n = ready;
+    ready = 0;
+    for (Int k = 0; k < n; ++k) {
+      LhexStressJob& job = formed[static_cast<std::size_t>(k)];
+      if (lhexStressWrite(job) < 0) return -2;
+      if (const Int f = releaseResults(job.c.ISE); f < 0) return f;
     }
+    return 0;
+  };
+  // Forms the jobs read ahead while this thread writes the formed ones out; those read ahead are
+  // the formed ones then. 0, or PRIS78's flag (/MATDAT/ as the failed element left it).
+  auto advance = [&]() -> Int {
+    const Int n = pending;
+    pending = 0;
+    // /MATDAT/ as the reads ahead left it, for the next reads: the output sets each element's.
+    const MATDAT readState = matdat;
+    bool written = ready == 0;
+    Int fault = 0;
+    if (n > 0) {
+      if (!team) team = std::make_unique<QfxFrontTeam>(std::max(openblas_get_num_threads(), 1));
+      const std::thread::id caller = std::this_thread::get_id();
+      std::vector<LhexStressJob>& read = jobs[filling];
+      // The team's tasks must not throw: an orderly stop in the output goes on once they end.
+      std::exception_ptr stop;
+      auto task = [&](Int k) {
+        if (!written && std::this_thread::get_id() == caller) {
+          written = true;
+          try {
+            fault = writeReady();
+          } catch (...) {
+            stop = std::current_exception();
+          }
+        }
+        lhexStressCompute(read[static_cast<std::size_t>(k)]);
+      };
+      {
+        const OneBlasThread oneBlas(team->size() > 1);
+        team->run(n, task);
+      }
+      if (stop) std::rethrow_exception(stop);
+    }
+    if (!written) fault = writeReady();
+    if (fault < 0) return fault;
+    matdat = readState;
+    ready = n;
+    filling = 1 - filling;
+    return 0;
+  };
+  // Every job out: 0, or PRIS78's flag.
+  auto flushWindow = [&]() -> Int {
+    if (const Int g = advance(); g < 0) return g;
+    return advance();
+  };
+  // A read of the loop while elements are pending: what it writes and a data handling error it
+  // raises come after their output, where the plain loop has them. WINDOWFAULT receives the flag
+  // of an output that failed meanwhile (the plain loop ended there, before the read).
+  Int windowFault = 0;
+  // READ under HELD; an orderly stop within it comes after the pending elements' output and
+  // what READ wrote, as in the plain loop.
+  auto heldRead = [&](UnitWritesHeld& held, auto&& read) {
+    try {
+      return read();
+    } catch (...) {
+      const std::exception_ptr stop = std::current_exception();
+      held.stop();
+      flushWindow();
+      held.release();
+      std::rethrow_exception(stop);
+    }
+  };
+  auto readAhead = [&](auto&& read) {
+    if (pending == 0 && ready == 0) return read();
+    const Int ierr0 = safe.IERR();
+    UnitWritesHeld held;
+    auto r = heldRead(held, read);
+    if (held.held() == 0 && safe.IERR() == ierr0) return r;
+    held.stop();
+    const Int ierr1 = safe.IERR();
+    safe.IERR() = ierr0;
+    windowFault = flushWindow();
+    if (windowFault < 0) return r;
+    safe.IERR() = ierr1;
+    held.release();
+    return r;
+  };
+  // PRIS78's failure with FLAG once the pending elements are out.
+  auto failAfterWindow = [&](Int flag) {
+    if (windowFault < 0) return fail(windowFault);
+    const Int g = flushWindow();
+    return fail(g < 0 ? g : flag);
+  };
+  for (Int ISE = 1; ISE <= NSE; ++ISE) {
+    Int nw = 0, eltyp = 0;
+    if (const StreamFault f = readAhead([&] { return peekElement(streams, nw, eltyp); });
+        windowFault < 0 || f != StreamFault::none)
+      return failAfterWindow(elementLoopFlag(f));
+    if (eltyp == 70) {
+      if (const StreamFault f = readAhead([&] { return passOverElement(streams); });
+          windowFault < 0 || f != StreamFault::none)
+        return failAfterWindow(elementLoopFlag(f));
+      continue;
+    }
+    if (const StreamFault f = readAhead([&] { return readElement(streams, gelm.data(), NGELM); });
+        windowFault < 0 || f != StreamFault::none)
+      return failAfterWindow(elementLoopFlag(f));
+    if (eltyp == 15) {
+      if (const StreamFault f = readAhead([&] { return readBeamRecord(streams, beam.data()); });
+          windowFault < 0 || f != StreamFault::none)
+        return failAfterWindow(elementLoopFlag(f));
+      if (nearestInt(gelm[3]) == 1) continue;
+    }
+    if (PSELX > 0) {
+      Int selected = 0;
+      const bool read = readAhead([&] {
+        selected = ICDR00(kSelectionArray, PSELX + ISE - 1);
+        return safe.IERR() >= 0;
+      });
+      if (windowFault < 0 || !read) return failAfterWindow(-1);
+      if (selected != 1) continue;
+    }
+    if (withoutStresses(eltyp)) continue;
+    if (windowed && eltyp == 21 && lhexStressWindowElement(gelm.data(), NGELM)) {
+      std::vector<LhexStressJob>& half = jobs[filling];
+      if (half.size() < static_cast<std::size_t>(windowLength))
+        half.resize(static_cast<std::size_t>(windowLength));
+      LhexStressJob& job = half[static_cast<std::size_t>(pending)];
+      job.gelm = gelm;
+      job.c = StressCall{IELT, ISE, IPRINT, stressStore, IPMPAC, nullptr, NGELM, IPMRES, ILOOP};
+      const Int ierr0 = safe.IERR();
+      {
+        // Its reads write nothing where they succeed; one that writes or fails is read again at
+        // its turn, by SVLH78 itself.
+        UnitWritesHeld held;
+        const bool read = heldRead(held, [&] { return lhexStressReadAhead(job); });
+        job.plain = !read || held.held() > 0 || safe.IERR() != ierr0;
+      }
+      safe.IERR() = ierr0;
+      if (++pending == windowLength)
+        if (const Int g = advance(); g < 0) return fail(g);
+      continue;
+    }
+    if (const Int g = flushWindow(); g < 0) return fail(g);
+    const bool solid = eltyp == 20 || eltyp == 21 || (eltyp >= 30 && eltyp <= 33);
+    const bool membrane = eltyp == 3 || eltyp == 4 || eltyp == 6 || eltyp == 8 || eltyp == 9;
+    const bool ring = eltyp >= 41 && eltyp <= 44;
+    const bool curvedShell = (eltyp >= 26 && eltyp <= 29) || eltyp == 34 || eltyp == 35;
+    const bool flatShell = eltyp == 24 || eltyp == 25 || eltyp == 59 || eltyp == 60;
+    const bool transition = eltyp >= 36 && eltyp <= 38;
+    if (eltyp != 10 && eltyp != 15 && eltyp != 22 && !solid && !membrane && !ring && !curvedShell &&
+        !flatShell && !transition) {
+      IERR = 1;
+      writeMessage(" *** WARNING FROM PRIS78");
+      writeMessage("     ERROR FLAG =" + intField(IERR, 5));
+      writeMessage("     ELTYP =" + intField(eltyp, 6) + " FOR ISE =" + intField(ISE, 6) +
+                   " IS NOT IMPLEMENTED");
+      continue;
+    }
+    if (const Int g = treat(ISE, eltyp); g < 0) return fail(g);
   }
+  if (const Int g = flushWindow(); g < 0) return fail(g);
   Real rbmcClock = 0.0, rbmcCpu = 0.0, rbmcChannel = 0.0;
   rbmcTimer.charged(rbmcClock, rbmcCpu, rbmcChannel);
   writeMessage("");

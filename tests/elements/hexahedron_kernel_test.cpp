@@ -12,6 +12,7 @@
 #include "element_test_support.hpp"
 #include "elements/zorvu/hexahedron20.hpp"
 #include "elements/zorvu/hexahedron8.hpp"
+#include "platform/units.hpp"
 #include "solid_test_support.hpp"
 
 namespace pelmox {
@@ -390,6 +391,7 @@ TEST(HexahedronKernel, CondensationAloneGivesTheStiffnessRoutinesMatricesBitForB
     for (int r = 0; r < 6; ++r)
       if (r != c) anisotropic[r + 6 * c] += 1.0e4 * (1 + ((r + c) % 4));
   const Nodes inverted = insideOut(hex8(testing::distorted)), flat = flattened(hex8(testing::distorted));
+  const std::array<double, 36> zero{};  // a mode block that cannot be inverted
   struct Case {
     const char* name;
     Nodes nodes;
@@ -403,6 +405,7 @@ TEST(HexahedronKernel, CondensationAloneGivesTheStiffnessRoutinesMatricesBitForB
       {"NIP 4", hex8(testing::distorted), &kD, 4, -1},
       {"inverted", inverted, &kD, 2, -2},
       {"flat", flat, &kD, 2, -2},
+      {"no stiffness", hex8(testing::distorted), &zero, 2, -3},
   };
   for (const auto& c : cases) {
     Lhex k;
@@ -418,6 +421,43 @@ TEST(HexahedronKernel, CondensationAloneGivesTheStiffnessRoutinesMatricesBitForB
       EXPECT_EQ(testing::bitsOf(A1), testing::bitsOf(k.A1)) << c.name;
       EXPECT_EQ(testing::bitsOf(A2), testing::bitsOf(k.A2)) << c.name;
     }
+    // The form for any thread: the same words, false for every refusal, and not a line written.
+    std::vector<double> Q1(216, 0.0), Q2(81, 0.0);
+    UnitWritesHeld held;
+    EXPECT_EQ(lhexCondensationQuietly(Q1.data(), Q2.data(), c.D->data(), c.nodes.x.data(),
+                                      c.nodes.y.data(), c.nodes.z.data(), c.nip),
+              c.ierr == 0)
+        << c.name;
+    EXPECT_EQ(held.held(), 0) << c.name;
+    if (c.ierr == 0) {
+      EXPECT_EQ(testing::bitsOf(Q1), testing::bitsOf(k.A1)) << c.name;
+      EXPECT_EQ(testing::bitsOf(Q2), testing::bitsOf(k.A2)) << c.name;
+    }
+  }
+}
+
+TEST(HexahedronKernel, StressPointCheckForetellsLhex32sRefusals) {
+  // Whether LHEX32 with the modes passes its checks, told beforehand: truth is LHEX32's own flag
+  // on distorted and unit bricks (both rules), an illegal rule, an inside-out and a flat brick.
+  const Nodes distorted = hex8(testing::distorted);
+  const struct {
+    const char* name;
+    Nodes nodes;
+    Int points;
+  } cases[] = {{"distorted, 2", distorted, 2},       {"distorted, 3", distorted, 3},
+               {"unit cube, 2", hex8(unitCube), 2},  {"rule of 1", distorted, 1},
+               {"rule of 4", distorted, 4},          {"inverted", insideOut(distorted), 2},
+               {"flat", flattened(distorted), 2}};
+  for (const auto& c : cases) {
+    std::vector<double> s(6 * 27), x(27), y(27), z(27), e0(48), a1(216, 0.0), a2(81, 0.0), U(24, 1e-3);
+    Int ierr = 9;
+    testing::UnitCapture unit;
+    LHEX32(s.data(), x.data(), y.data(), z.data(), a1.data(), a2.data(), kD.data(), c.nodes.x.data(),
+           c.nodes.y.data(), c.nodes.z.data(), U.data(), 0, e0.data(), e0.data(), 1, c.points, 4,
+           unit.kUnit, 0, ierr);
+    EXPECT_EQ(lhexStressPointsValid(c.nodes.x.data(), c.nodes.y.data(), c.nodes.z.data(), c.points),
+              ierr == 0)
+        << c.name << " flag " << ierr;
   }
 }
 

@@ -18,6 +18,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -1138,6 +1139,76 @@ TEST_F(UnitFormatTest, FormattedTransfersThroughTheEngine) {
   EXPECT_EQ(readUnit(42, "(I3)", in3), ios::kMixedAccess);
   EXPECT_EQ(writeUnit(43, "(I3)", three), ios::kNotOpen);
   EXPECT_EQ(writeUnit(41, "(I3", three), ios::kFormatSyntax);
+}
+
+}  // namespace
+}  // namespace pelmox
+
+namespace pelmox {
+namespace {
+
+using UnitHoldTest = UnitFixture;
+
+// The same writes on a formatted, an unformatted and a direct unit, made at once in folder A and
+// held and released in folder B, leave the same bytes; held, nothing reaches the files, and a
+// dropped hold writes nothing. The expected bytes are those of the writes made directly.
+TEST_F(UnitHoldTest, ReleasedWritesEqualDirectOnesAndDroppedOnesVanish) {
+  auto openThree = [&](const std::string& tag) {
+    ASSERT_EQ(openAt(11, tag + ".txt", OpenStatus::Replace), 0);
+    ASSERT_EQ(openAt(12, tag + ".bin", OpenStatus::Replace, false), 0);
+    ASSERT_EQ(openAt(13, tag + ".dir", OpenStatus::Replace, false, Access::Direct, 8), 0);
+  };
+  auto writeAll = [] {
+    const Real x = 1.5;
+    const Int n = 42;
+    const FmtItem items[] = {FmtItem(n), FmtItem(x)};
+    EXPECT_EQ(writeLine(11, " FIRST LINE"), 0);
+    EXPECT_EQ(writeUnit(11, "(' N =',I4,/,' X =',F6.2)", items), 0);
+    EXPECT_EQ(writeRecord(12, "abcdef", 6), 0);
+    EXPECT_EQ(writeDirect(13, 2, "12345678", 8), 0);
+    EXPECT_EQ(writeLine(11, " LAST LINE"), 0);
+  };
+  openThree("a");
+  writeAll();
+  {
+    openThree("b");
+    UnitWritesHeld held;
+    writeAll();
+    EXPECT_EQ(held.held(), 6);  // the formatted write held as its two lines
+    ASSERT_EQ(flushUnit(11), 0);
+    EXPECT_EQ(slurp(path("b.txt")), "");
+    held.release();
+    EXPECT_EQ(held.held(), 0);
+  }
+  {
+    openThree("c");
+    UnitWritesHeld held;
+    writeAll();
+    held.drop();
+    EXPECT_EQ(writeLine(11, " AFTER THE DROP"), 0);
+  }
+  closeAllUnits();
+  EXPECT_EQ(slurp(path("a.txt")), " FIRST LINE\n N =  42\n X =  1.50\n LAST LINE\n");
+  for (const char* ext : {".txt", ".bin", ".dir"})
+    EXPECT_EQ(slurp(path(std::string("b") + ext)), slurp(path(std::string("a") + ext))) << ext;
+  EXPECT_EQ(slurp(path("c.txt")), " AFTER THE DROP\n");
+  EXPECT_EQ(slurp(path("c.bin")), "");
+}
+
+// A hold keeps only its own thread's writes: a line written meanwhile on another thread lands
+// at once, before the held ones.
+TEST_F(UnitHoldTest, AnotherThreadWritesThrough) {
+  ASSERT_EQ(openAt(11, "t.txt", OpenStatus::Replace), 0);
+  {
+    UnitWritesHeld held;
+    EXPECT_EQ(writeLine(11, " HELD"), 0);
+    std::thread other([] { EXPECT_EQ(writeLine(11, " OTHER THREAD"), 0); });
+    other.join();
+    EXPECT_EQ(held.held(), 1);
+    held.release();
+  }
+  closeAllUnits();
+  EXPECT_EQ(slurp(path("t.txt")), " OTHER THREAD\n HELD\n");
 }
 
 }  // namespace

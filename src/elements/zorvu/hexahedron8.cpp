@@ -385,8 +385,10 @@ void LHEX31(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG, const R
   }
 }
 
-void lhexCondensation(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
-                      const Real* ZG, Int NIP, Int& IERR) {
+namespace {
+// lhexCondensation's work; QUIET as condensationMatrices.
+void condensation(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+                  const Real* ZG, Int NIP, bool quiet, Int& IERR) {
   IERR = 0;
   Real gx[3], gw[3];
   if (!gaussRule(NIP, gx, gw)) {
@@ -407,7 +409,35 @@ void lhexCondensation(Real* A1, Real* A2, const Real* D, const Real* XG, const R
     IERR = -2;
     return;
   }
-  if (!condensationMatrices(ekk.data(), A1, A2, false)) IERR = -3;
+  if (!condensationMatrices(ekk.data(), A1, A2, quiet)) IERR = -3;
+}
+}  // namespace
+
+void lhexCondensation(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+                      const Real* ZG, Int NIP, Int& IERR) {
+  condensation(A1, A2, D, XG, YG, ZG, NIP, false, IERR);
+}
+
+bool lhexCondensationQuietly(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+                             const Real* ZG, Int NIP) {
+  Int flag = 0;
+  condensation(A1, A2, D, XG, YG, ZG, NIP, true, flag);
+  return flag == 0;
+}
+
+bool lhexStressPointsValid(const Real* X, const Real* Y, const Real* Z, Int INT) {
+  Real gx[3], gw[3];
+  if (!gaussRule(INT, gx, gw)) return false;
+  Real det = 0.0;
+  JALH30(nullptr, X, Y, Z, 0.0, 0.0, 0.0, det, 0);
+  if (!(det > 0.0)) return false;
+  for (Int k = 0; k < INT; ++k)
+    for (Int j = 0; j < INT; ++j)
+      for (Int i = 0; i < INT; ++i) {
+        JALH30(nullptr, X, Y, Z, gx[i], gx[j], gx[INT - 1 - k], det, 0);
+        if (!(det > 0.0)) return false;
+      }
+  return true;
 }
 
 void lhexStiffnessQuietly(Real* EK, Real* A1, Real* A2, const Real* D, const Real* XG,

@@ -36,6 +36,14 @@ void lhexStiffnessQuietly(Real* EK, Real* A1, Real* A2, const Real* D, const Rea
 // reports the failure calls LHEX31 for its error report).
 void lhexCondensation(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
                       const Real* ZG, Int NIP, Int& IERR);
+// lhexCondensation for any thread: no line is written, not even SINV12's; false where it gives
+// a negative flag.
+bool lhexCondensationQuietly(Real* A1, Real* A2, const Real* D, const Real* XG, const Real* YG,
+                             const Real* ZG, Int NIP);
+// Whether LHEX32 with the modes (IOP > 0) and INT points a direction passes its checks on the
+// element X, Y, Z (a Gauss rule of INT points, det J > 0 at the centre and at every point), so
+// that it writes no line when its traces are off.
+bool lhexStressPointsValid(const Real* X, const Real* Y, const Real* Z, Int INT);
 // Mass EM (24x24) of density RHO: LUMP <= 0 consistent, 1 row sums on the diagonal (INT 2 or
 // 3 points per direction), >= 2 RHO V / 8 on the diagonal (V = 8 det J at the centre). IERR 0,
 // or -1 for an illegal INT with LUMP < 2.

@@ -1,0 +1,197 @@
+// The stresses of LHEX elements formed on the run's threads while the calling thread prints and
+// stores those before them (lhexStressWindow), against the plain element-after-element loop: a
+// block of LHEX bricks with a cantilever of BEAS beams and a TRUS bar among its elements, two
+// load cases. The plain loop's results file and print file are the truth; every other way (the
+// windows of 1, 3 and 256 elements and the built program as a user runs it, at 1 and 4 threads)
+// must give them byte for byte but for the run's date and time.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "deps/blas_lapack.hpp"
+#include "driver/program_entry.hpp"
+#include "e2e/run_support.hpp"
+#include "platform/program_stop.hpp"
+#include "platform/units.hpp"
+#include "retracking/hexahedron_stresses.hpp"
+
+namespace pelmox::e2e {
+namespace {
+
+void card(std::string& out, const char* name, std::vector<double> words) {
+  while (words.size() % 4 != 0) words.push_back(0.0);
+  for (std::size_t k = 0; k < words.size(); k += 4) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%-8s%16.8E%16.8E%16.8E%16.8E", k == 0 ? name : "",
+                  words[k], words[k + 1], words[k + 2], words[k + 3]);
+    out += line;
+    out += '\n';
+  }
+}
+
+// A 4 x 2 x 2 block of unit LHEX bricks clamped at x = 0; a line of three BEAS beams from a
+// clamped node at (4, 2, 5) down to the block's corner node (4, 2, 2) (which so carries six
+// freedoms), and a TRUS bar from the corner (4, 0, 2) along x to a node held in y and z. Elements: 6
+// bricks, the beams, 6 bricks, the bar, 4 bricks. Load case 1 pulls the beams' middle nodes,
+// case 2 the bar's end and the block's far face.
+void writeModel(const RunFolder& f) {
+  const int nx = 4, ny = 2, nz = 2;
+  auto id = [&](int i, int j, int k) { return 1 + i + (nx + 1) * j + (nx + 1) * (ny + 1) * k; };
+  const int blockNodes = (nx + 1) * (ny + 1) * (nz + 1);
+  const int corner = id(nx, ny, nz), barStart = id(nx, 0, nz);
+  const int beamNodes[3] = {blockNodes + 1, blockNodes + 2, blockNodes + 3}, barEnd = blockNodes + 4;
+  std::string t;
+  card(t, "IDENT", {1, 1, 3, 0});
+  for (int v = 1; v <= blockNodes + 4; ++v) {
+    const bool six = v == corner || (v > blockNodes && v < barEnd);
+    card(t, "GNODE", {double(v), double(v), six ? 6.0 : 3.0, six ? 123456.0 : 123.0});
+  }
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j)
+      for (int i = 0; i <= nx; ++i) card(t, "GCOORD", {double(id(i, j, k)), double(i), double(j), double(k)});
+  for (int b = 0; b < 3; ++b) card(t, "GCOORD", {double(beamNodes[b]), double(nx), double(ny), nz + 3.0 - b});
+  card(t, "GCOORD", {double(barEnd), nx + 1.5, 0.0, double(nz)});
+  std::vector<std::vector<int>> bricks;
+  for (int k = 0; k < nz; ++k)
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const std::vector<int> low = {id(i, j, k), id(i + 1, j, k), id(i + 1, j + 1, k), id(i, j + 1, k)};
+        std::vector<int> n = low;
+        for (int v : low) n.push_back(v + (nx + 1) * (ny + 1));
+        bricks.push_back(n);
+      }
+  int e = 0;
+  std::vector<int> kinds;  // 21 brick, 15 beam, 10 bar, in element order
+  auto brick = [&](std::size_t b) {
+    std::vector<double> w = {double(++e), double(e), 21, 0};
+    for (int v : bricks[b]) w.push_back(v);
+    card(t, "GELMNT1", w);
+    kinds.push_back(21);
+  };
+  std::size_t next = 0;
+  for (; next < 6; ++next) brick(next);
+  const int beamEnds[4] = {beamNodes[0], beamNodes[1], beamNodes[2], corner};
+  for (int b = 0; b < 3; ++b) {
+    card(t, "GELMNT1", {double(++e), double(e), 15, 0, double(beamEnds[b]), double(beamEnds[b + 1])});
+    kinds.push_back(15);
+  }
+  for (; next < 12; ++next) brick(next);
+  card(t, "GELMNT1", {double(++e), double(e), 10, 0, double(barStart), double(barEnd)});
+  kinds.push_back(10);
+  for (; next < bricks.size(); ++next) brick(next);
+  for (std::size_t k = 0; k < kinds.size(); ++k) {
+    const double el = double(k + 1);
+    if (kinds[k] == 21) card(t, "GELREF1", {el, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    else if (kinds[k] == 15) card(t, "GELREF1", {el, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
+    else card(t, "GELREF1", {el, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});
+  }
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j) card(t, "BNBCD", {double(id(0, j, k)), 3, 1, 1, 1});
+  card(t, "BNBCD", {double(barEnd), 3, 0, 1, 1});
+  card(t, "BNBCD", {double(beamNodes[0]), 6, 1, 1, 1, 1, 1, 1});
+  card(t, "BNLOAD", {1, 0, 0, 0, double(beamNodes[1]), 6, 2.0e4, -1.0e4, 5.0e3, 0, 0, 1.0e3});
+  card(t, "BNLOAD", {1, 0, 0, 0, double(beamNodes[2]), 6, -3.0e3, 4.0e3, 0, 2.0e2, 0, 0});
+  card(t, "BNLOAD", {2, 0, 0, 0, double(barEnd), 3, 3.0e4, 0, 0});
+  for (int k = 0; k <= nz; ++k)
+    for (int j = 0; j <= ny; ++j) card(t, "BNLOAD", {2, 0, 0, 0, double(id(nx, j, k)), 3, 1.0e4, 0, -2.0e3});
+  card(t, "MISOSEL", {1, 2.1e11, 0.3, 7.85e3});
+  card(t, "GBEAMG", {1, 0, 1.0e-2, 1.4e-5, 8.3e-6, 8.3e-6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  card(t, "GBEAMG", {2, 0, 2.0e-3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  card(t, "GUNIVEC", {1, 0, 1, 0});
+  t += "IEND\n";
+  f.write("T1.FEM", t);
+  f.write("PELMOX.INP", "HEAD LHEX block with a beam cantilever and a bar\nCMAS    0    1\nITOP    1\n"
+                        "RETR    3    3\nZ\n");
+}
+
+// One in-process run of the model in F, in a child process: the window as asked, THREADS BLAS
+// threads. The child's exit status.
+int runInProcess(const RunFolder& f, bool window, Int length, int threads) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int status = 1;
+    if (chdir(f.path().c_str()) == 0) {
+      alarm(120);
+      openblas_set_num_threads(threads);
+      lhexStressWindow = window;
+      lhexStressWindowLength = length;
+      const char* argv[] = {"pelmox"};
+      try {
+        ProgramEntry(1, 0, commandLineFromArguments(1, argv), 0);
+      } catch (const ProgramStop& stop) {
+        status = stop.status;
+      } catch (...) {
+        status = 99;
+      }
+      closeAllUnits();
+    }
+    _exit(status);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// The results file's bytes with the digits of the run's date and time stamps (the 40 bytes
+// after each "DATE" and "TIME") blanked.
+std::string withoutStamps(std::string bytes) {
+  for (const char* mark : {"DATE", "TIME"})
+    for (std::size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1))
+      for (std::size_t k = at; k < std::min(bytes.size(), at + 44); ++k)
+        if (bytes[k] >= '0' && bytes[k] <= '9') bytes[k] = '#';
+  return bytes;
+}
+
+// The print file's lines, the digits of those with a date, a time stamp or a time account
+// blanked.
+std::string printWithoutStamps(const RunFolder& f) {
+  std::string out;
+  for (std::string line : f.lines("PELMOX.LIS")) {
+    if (line.find("DATE") != std::string::npos || line.find("TIME") != std::string::npos ||
+        line.find("time") != std::string::npos)
+      for (char& ch : line)
+        if (ch >= '0' && ch <= '9') ch = '#';
+    out += line + '\n';
+  }
+  return out;
+}
+
+TEST(LhexStressWindow, ThreadsAndWindowsGiveThePlainLoopsFilesByteForByte) {
+  // The solver's threads may round otherwise, so each thread count has its own plain run.
+  for (const int threads : {1, 4}) {
+    const std::string count = std::to_string(threads) + " thread(s)";
+    RunFolder plain;
+    writeModel(plain);
+    ASSERT_EQ(runInProcess(plain, false, 256, threads), 0) << count << plain.text("PELMOX.LIS");
+    const std::string zuu = withoutStamps(plain.text("R1.ZUU"));
+    const std::string lis = printWithoutStamps(plain);
+    // The model does what it is for: sixteen bricks and the bar with their stresses in two
+    // cases, the beams' forces, the bricks' stress table.
+    const auto records = storedRecords((plain.path() / "R1.ZUU").string());
+    EXPECT_EQ(named(records, "RVSTRESS").size(), 2u * (16 + 1)) << count;
+    EXPECT_EQ(named(records, "RVFORCES").size(), 2u * 3) << count;
+    EXPECT_TRUE(anyLineContains(plain.lines("PELMOX.LIS"), "   LHEX")) << count;
+    for (const Int length : {256, 3, 1}) {
+      const std::string name = "window of " + std::to_string(length) + ", " + count;
+      RunFolder run;
+      writeModel(run);
+      ASSERT_EQ(runInProcess(run, true, length, threads), 0) << name;
+      EXPECT_TRUE(withoutStamps(run.text("R1.ZUU")) == zuu) << name;
+      EXPECT_TRUE(printWithoutStamps(run) == lis) << name;
+    }
+    // The built program as a user runs it.
+    RunFolder run;
+    writeModel(run);
+    const RunResult r = runPelmox(run, {}, {"OPENBLAS_NUM_THREADS=" + std::to_string(threads)});
+    ASSERT_EQ(r.status, 0) << r.stdErr;
+    EXPECT_TRUE(withoutStamps(run.text("R1.ZUU")) == zuu) << "pelmox, " << count;
+    EXPECT_TRUE(printWithoutStamps(run) == lis) << "pelmox, " << count;
+  }
+}
+
+}  // namespace
+}  // namespace pelmox::e2e
