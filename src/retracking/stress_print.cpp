@@ -32,6 +32,8 @@
 #include "elements/membrane_material.hpp"
 #include "elements/property_lookup.hpp"
 #include "loads/result_selection.hpp"
+#include "matrix/supermatrix_control.hpp"
+#include "matrix/supermatrix_file_space.hpp"
 #include "platform/units.hpp"
 #include "results/direct_records.hpp"
 #include "retracking/beam_forces.hpp"
@@ -52,6 +54,7 @@
 #include "retracking/tetrahedron_stresses.hpp"
 #include "retracking/truss_stresses.hpp"
 #include "shell/print_module.hpp"
+#include "superelement/output_selection.hpp"
 #include "solver/factorisation/front_team.hpp"
 
 namespace pelmox {
@@ -210,6 +213,44 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
   // places and the records are kept while the loop runs (neither changes in the retracking).
   const PropertyPlaceCacheScope propertyPlaces;
   const LoopLookupCacheScope repeatedLookups;
+  // The beams' force matrix R: where RBMC78 releases each element's R after its forces, they
+  // share one (-1 until the first allocates it; pris78SharedForceMatrix), else 0.
+  Int sharedForces = 0;
+  if (pris78SharedForceMatrix && axma.IPRT == 1 && !pris78StressRoutine) {
+    Int odis[10] = {}, f = 0;
+    UnitWritesHeld held;
+    elementOutputSelection(IELT, 10, odis, f);
+    if (f >= 0 && held.held() == 0 && odis[4] > 0) sharedForces = -1;
+  }
+  // Whether the shared R fits element ISE: its row partitions those of the element's stiffness,
+  // its column partitions those of its displacements (what MALL03 gives a new one). The first
+  // element's set them. Reads that write or fail answer no (the element then takes its own R,
+  // whose reads meet the same).
+  std::vector<Int> sharedRows, sharedColumns;
+  auto forcesFit = [&](Int ISE) {
+    const Int ierr0 = safe.IERR();
+    UnitWritesHeld held;
+    Int macd[5] = {};
+    Int ip = ICDR00(kPacArray, IPMPAC + ISE - 1);
+    if (safe.IERR() >= 0) NCDR01(40, ip, 5, macd);
+    std::vector<Int> k, v;
+    const bool read = safe.IERR() >= 0 && macd[0] > 0 && macd[4] > 0 &&
+                      readMdi(41, elementEntryWord(macd[0], 6), k) && readMdi(41, macd[4], v) &&
+                      k.size() >= 7 && v.size() >= 7 && v[2] == 5;
+    if (!read || held.held() > 0 || safe.IERR() != ierr0) {
+      safe.IERR() = ierr0;
+      return false;
+    }
+    const MdiCopy km{k.data()}, vm{v.data()};
+    std::vector<Int> rows, columns;
+    for (Int p = 1; p <= km.NRP() + 1; ++p) rows.push_back(km.rowStart(p));
+    for (Int p = 1; p <= vm.NCP() + 1; ++p) columns.push_back(vm.colStart(p));
+    if (sharedForces < 0) {
+      sharedRows = rows, sharedColumns = columns;
+      return true;
+    }
+    return rows == sharedRows && columns == sharedColumns;
+  };
   // RBMC78 after an element's stresses: 0, or PRIS78's flag.
   auto releaseResults = [&](Int ISE) -> Int {
     if (axma.IPRT != 1) return 0;
@@ -278,9 +319,11 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
       SSFQ78(IELT, ISE, IPRINT, istor, noPointsAtStart ? 1 : 0, IPMPAC, gelm.data(), NGELM, IPMRES, IPLOCE,
              ISTIF, ILOOP, stfo, f);
     } else {
-      Int ipwcom = 0;
+      const bool share = sharedForces != 0 && forcesFit(ISE);
+      Int ipwcom = share ? sharedForces : 0;
       FBES78(IELT, IPMDIL, ISE, IPRINT, istor, IPMPAC, beam.data(), kBeamRecordWords, ISTIF,
              IPMRES, ILOOP, stfo, ipwcom, f);
+      if (share) sharedForces = ipwcom;
     }
     if (f < 0) return -2;
     if (ISTIF == 1 && eltyp != 15 && eltyp != 22 && !curvedShell && !flatShell) {
@@ -488,6 +531,10 @@ void PRIS78(Int IELT, Int IPMDIL, Int IPMPAC, Int IPRINT, Int JSTOR, Int ILOOP, 
     if (const Int g = treat(ISE, eltyp); g < 0) return fail(g);
   }
   if (const Int g = flushWindow(); g < 0) return fail(g);
+  if (sharedForces > 0) {
+    RESM03(41, sharedForces);
+    if (safe.IERR() < 0) return fail(-1);
+  }
   Real rbmcClock = 0.0, rbmcCpu = 0.0, rbmcChannel = 0.0;
   rbmcTimer.charged(rbmcClock, rbmcCpu, rbmcChannel);
   writeMessage("");

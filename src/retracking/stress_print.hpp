@@ -18,6 +18,11 @@ inline std::function<void(Int ELTYP, Int ISE, const Real* GELM, Int NGELM, const
                           Int ISTOR, Int ISTIF, Int& IERR)>
     pris78StressRoutine;
 
+// The two-node beams of a superelement share one force matrix R (allocated by the first, then
+// overwritten element after element, and released at the end) where RBMC78 would release each
+// element's own after its forces; tests turn it off to compare.
+inline bool pris78SharedForceMatrix = true;
+
 // Stresses of the basic elements of superelement IELT: IPMDIL the L* handed to the beams,
 // IPMPAC its PAC list in array 66, IPRINT the print level, JSTOR > 0 stores records, ILOOP the
 // retracking type, IPMRES the result-case numbering list in array 80. IERR 0, +1 a type without

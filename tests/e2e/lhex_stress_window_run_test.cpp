@@ -1,7 +1,7 @@
 // The stresses of LHEX elements formed on the run's threads while the calling thread prints and
-// stores those before them (lhexStressWindow), against the plain element-after-element loop: a
-// block of LHEX bricks with a cantilever of BEAS beams and a TRUS bar among its elements, two
-// load cases. The plain loop's results file and print file are the truth; every other way (the
+// stores those before them (lhexStressWindow), and the beams' forces through one shared force
+// matrix (pris78SharedForceMatrix), against the plain element-after-element loop: a block of LHEX
+// bricks with a line of BEAS beams and a TRUS bar among its elements, two load cases. The plain loop's results file and print file are the truth; every other way (the
 // windows of 1, 3 and 256 elements and the built program as a user runs it, at 1 and 4 threads)
 // must give them byte for byte but for the run's date and time.
 #include <gtest/gtest.h>
@@ -18,6 +18,7 @@
 #include "platform/program_stop.hpp"
 #include "platform/units.hpp"
 #include "retracking/hexahedron_stresses.hpp"
+#include "retracking/stress_print.hpp"
 
 namespace pelmox::e2e {
 namespace {
@@ -108,17 +109,19 @@ void writeModel(const RunFolder& f) {
                         "RETR    3    3\nZ\n");
 }
 
-// One in-process run of the model in F, in a child process: the window as asked, THREADS BLAS
-// threads. The child's exit status.
-int runInProcess(const RunFolder& f, bool window, Int length, int threads) {
+// One in-process run of the model in F, in a child process: the fast ways (the window of LENGTH
+// elements and the beams' shared force matrix) on or off, THREADS BLAS threads. The child's exit
+// status.
+int runInProcess(const RunFolder& f, bool fast, Int length, int threads) {
   const pid_t pid = fork();
   if (pid == 0) {
     int status = 1;
     if (chdir(f.path().c_str()) == 0) {
       alarm(120);
       openblas_set_num_threads(threads);
-      lhexStressWindow = window;
+      lhexStressWindow = fast;
       lhexStressWindowLength = length;
+      pris78SharedForceMatrix = fast;
       const char* argv[] = {"pelmox"};
       try {
         ProgramEntry(1, 0, commandLineFromArguments(1, argv), 0);
