@@ -12,6 +12,7 @@
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
 #include "matrix/supermatrix_file_space.hpp"
+#include "superelement/kept_control_words.hpp"
 #include "superelement/superelement_messages.hpp"
 
 namespace pelmox {
@@ -20,14 +21,28 @@ namespace ra = retrackArray;
 
 Int& retrackRepeatSwitch() { return safe.word(39); }
 
-Int elementSlot(Int IELT, Int SLOT) {
-  const Int b = elementEntryWord(IELT, mpcdWord::IPMPLC);
+namespace {
+// Slot SLOT of element IELT's MPLCD block, its entry words read by ENTRY.
+template <typename EntryWord>
+Int slotOfBlock(Int IELT, Int SLOT, EntryWord entry) {
+  const Int b = entry(IELT, mpcdWord::IPMPLC);
   if (b < 1 || safe.IERR() < 0) return 0;
   // A basic element's block is short: a slot past its end is absent, not the next block's word.
-  const Int n = elementEntryWord(IELT, mpcdWord::NMPLCD);
+  const Int n = entry(IELT, mpcdWord::NMPLCD);
   if (SLOT < 1 || SLOT > n || safe.IERR() < 0) return 0;
   return ICDR00(kMplcdArray, b + SLOT - 1);
 }
+}  // namespace
+
+Int elementSlot(Int IELT, Int SLOT) { return slotOfBlock(IELT, SLOT, elementEntryWord); }
+
+Int keptElementEntryWord(Int IELT, Int W) {
+  if (!elementEntriesKept || !keepingControlWords()) return elementEntryWord(IELT, W);
+  if (IELT < 1 || W < 1) return 0;
+  return keptControlWord(kMpcdArray, elementEntryStart(IELT) + W - 1);
+}
+
+Int keptElementSlot(Int IELT, Int SLOT) { return slotOfBlock(IELT, SLOT, keptElementEntryWord); }
 
 Int tableWord(Int ARRAY, Int R1, Int R) { return ICDR00(ARRAY, R1 + R - 1); }
 

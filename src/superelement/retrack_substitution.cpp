@@ -173,7 +173,7 @@ void EXYR70(Int ISUB, const Int* MACDM, const Int* MACD, Int& IERR) {
 
 bool combineBasicElementResults(Int E, Int LM, bool LMUNITY, Int IFILE, Int* MACD) {
   if (LM < 1) return true;
-  const Int s = elementSlot(E, 2) + 3 * elementSlot(E, 3) + 5;
+  const Int s = keptElementSlot(E, 2) + 3 * keptElementSlot(E, 3) + 5;
   if (s < 1) return true;
   auto combine = [&](Int source, Int& target) {
     if (source < 1) return true;
@@ -185,7 +185,7 @@ bool combineBasicElementResults(Int E, Int LM, bool LMUNITY, Int IFILE, Int* MAC
     if (target < 1) target = 0;
     return productWithL(source, source, LM, 1, IFILE, target, inz);
   };
-  const Int s3 = elementSlot(E, s + 3);
+  const Int s3 = keptElementSlot(E, s + 3);
   if (s3 > 0) {
     Int t = MACD[12] > 0 ? MACD[12] : 0, inz = 0;
     const bool ok = LMUNITY ? copyInto(s3, IFILE, t) : productWithL(s3, s3, LM, 1, IFILE, t, inz);
@@ -193,7 +193,7 @@ bool combineBasicElementResults(Int E, Int LM, bool LMUNITY, Int IFILE, Int* MAC
     if (!ok) return false;
   }
   Int t15 = MACD[14] > 0 ? MACD[14] : 0, t14 = MACD[13] > 0 ? MACD[13] : 0;
-  if (!combine(elementSlot(E, s + 2), t15) || !combine(elementSlot(E, s + 1), t14)) return false;
+  if (!combine(keptElementSlot(E, s + 2), t15) || !combine(keptElementSlot(E, s + 1), t14)) return false;
   if (t15 > 0) MACD[14] = t15;
   if (t14 > 0) MACD[13] = t14;
   return safe.IERR() >= 0;

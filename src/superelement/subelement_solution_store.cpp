@@ -20,6 +20,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "superelement/element_data_for_solver.hpp"
 #include "superelement/host_providers.hpp"
+#include "superelement/kept_control_words.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/retrack_substitution.hpp"
 #include "superelement/superelement_messages.hpp"
@@ -196,7 +197,8 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
     iw(s.subListPos + i) = b;
     Int macdAt = 0;
     if (b > 0) {
-      const Int e = ICDR00(14, iw(s.IPLCD + 13) + b - 1);
+      const Int at = iw(s.IPLCD + 13) + b - 1;
+      const Int e = elementEntriesKept ? keptControlWord(mplcdSlot::MSETN, at) : ICDR00(mplcdSlot::MSETN, at);
       if (safe.IERR() < 0) return fail(safe.IERR() - 10);
       if (e < 1) return leave();
       std::fill(macd.begin(), macd.end(), -1);
@@ -361,7 +363,7 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
         macd[4] = own;
         // A basic element keeps load-combined result matrices after its load tables: they
         // become its words 14, 15 and 13, combined with L*m (none with a zero or no L*m).
-        if (b > 0 && elementEntryWord(macd[0], mpcdWord::NSE) == 0) {
+        if (b > 0 && keptElementEntryWord(macd[0], mpcdWord::NSE) == 0) {
           if (timed) t.start();
           if (s.LM < 1 || s.LMTYPE == 0) {
             macd[12] = macd[13] = macd[14] = 0;

@@ -31,6 +31,9 @@
 #include "solver/calls/subelement_work_space.hpp"
 #include "superelement/partition_access.hpp"
 #include "solver_route_support.hpp"
+#include "common/real_bits.hpp"
+#include "superelement/kept_control_words.hpp"
+#include "superelement/retrack_store.hpp"
 
 namespace pelmox::testing {
 namespace {
@@ -623,6 +626,22 @@ void expectSpringSolutions(Int base, const std::vector<Real>& u,
   }
 }
 
+// QFXS71 on the spring superelement SE as the first-level mother of its five springs, its kept
+// control record as the reduction left it: the flag, the mother's record in MACDM and the
+// first word of the springs' records in BASE.
+Int retrackSprings(Int se, std::vector<Int>& macdm, Int& base) {
+  keepControlRecord(se, 1002, 1);
+  base = IACD03(40, safe.NMACD());
+  macdm.assign(16, 0);
+  std::vector<Int> macd(16, -1);
+  macdm[0] = se;
+  macdm[9] = -1;
+  macdm[6] = -1;
+  Int ierr = 0;
+  QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
+  return ierr;
+}
+
 // The spring superelement retracked from a scripted solver: the chain with its ends retained
 // at 0 and 1 has the displacements 0.2, 0.4, 0.6, 0.8 on its internal freedoms (linear, by
 // hand); the solver hands every spring its two rows through the store.
@@ -644,16 +663,9 @@ TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
     storeSpringRows(kSe, u, e);
     if (e != 0) return;
   };
-  keepControlRecord(kSe, 1002, 1);  // as the reduction left it
-  const Int nmacd = safe.NMACD();
-  const Int base = IACD03(40, nmacd);
-  std::vector<Int> macdm(16, 0), macd(16, -1);
-  macdm[0] = kSe;
-  macdm[9] = -1;
-  macdm[6] = -1;
-  Int ierr = 0;
-  QFXS71(1, 1, 5, base, macdm.data(), macd.data(), ierr);
-  EXPECT_EQ(ierr, 1) << "all subelements of the mother done";
+  std::vector<Int> macdm;
+  Int base = 0;
+  EXPECT_EQ(retrackSprings(kSe, macdm, base), 1) << "all subelements of the mother done";
   EXPECT_EQ(log, (std::vector<std::string>{"RESTORE", "WHAT2RECV", "RECVD 220 9999",
                                            "QFX_ENDSOLVE"}));
   EXPECT_EQ(openDuringExchange, kSe) << "the mother open for the solver's fetches";
@@ -663,6 +675,54 @@ TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
   Int rows = 0, cols = 0;
   EXPECT_EQ(readSupermatrix(macdm[9], rows, cols), u);
   EXPECT_EQ(solverInterface.IELT, 0);
+}
+
+// The same exchange with the element entries and subelement lists read from the words kept for
+// the fetch sequence and read one by one (elementEntriesKept off): the same retracking records
+// and solution matrices, each the chain's displacements by hand.
+TEST_F(SolverRoute, RetrackingStoresTheSameWordsWithTheElementEntriesKept) {
+  const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};
+  struct Outcome {
+    std::vector<Int> records;
+    std::vector<std::vector<Real>> solutions;
+    bool keeping = false;
+  };
+  auto retracked = [&](bool kept) {
+    TearDown();
+    SetUp();
+    elementEntriesKept = kept;
+    springs();
+    recordCalls();
+    Outcome o;
+    solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
+      d.word(2) = 220;
+    };
+    solverRoute.PSL_RECVDDATA = [&](PslDescriptor&, Int, Int4*, Int, Int4*, Int, Real*,
+                                    PslControl&, Int& e) {
+      o.keeping = keepingControlWords();
+      storeSpringRows(kSe, u, e);
+    };
+    std::vector<Int> macdm;
+    Int base = 0;
+    EXPECT_EQ(retrackSprings(kSe, macdm, base), 1);
+    expectSpringSolutions(base, u);
+    const Int nmacd = safe.NMACD();
+    o.records.assign(std::size_t(5 * nmacd), 0);
+    Int ip = base;
+    NCDR01(40, ip, 5 * nmacd, o.records.data());
+    for (Int b = 0; b < 5; ++b) {
+      const Int m = o.records[std::size_t(b * nmacd + 4)];
+      o.solutions.push_back(m > 0 ? readSupermatrix(m) : std::vector<Real>{});
+    }
+    elementEntriesKept = true;
+    return o;
+  };
+  const Outcome plain = retracked(false), kept = retracked(true);
+  EXPECT_TRUE(kept.keeping) << "the exchange runs within a fetch sequence";
+  EXPECT_EQ(kept.records, plain.records);
+  ASSERT_EQ(kept.solutions.size(), plain.solutions.size());
+  for (std::size_t b = 0; b < plain.solutions.size(); ++b)
+    EXPECT_EQ(bitsOf(kept.solutions[b]), bitsOf(plain.solutions[b])) << "spring " << b + 1;
 }
 
 // An integer work area that holds the superelement's control data but not its freedom lists:
