@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <utility>
 
+#include "common/real_bits.hpp"
 #include "factorised_model.hpp"
 #include "qfx_test_support.hpp"
 #include "solver/calls/assembled_matrices.hpp"
@@ -154,6 +157,82 @@ TEST(AssembledMatrixEntries, SummedByPositionZerosDroppedOutsideRefused) {
   qfxCollectElementGroup(e, 1, 2, ptr1, var1, mat1);
   EXPECT_FALSE(qfxSparseFromEntries(e, 3, A));
   EXPECT_TRUE(A.empty());
+}
+
+TEST(AssembledMatrixEntries, CollectionsAfterTheFirstReuseItsCapacityForTheSameSums) {
+  // Three collections in a row, as an eigen solution makes them (the mass, then two shifted
+  // matrices), over random groups of random element triangles, the last with more groups than
+  // the first: with the capacity kept and without it, each sparse form must hold the same
+  // words, and those of a dense lower triangle summed by hand in the order collected (each
+  // position's contributions added one after another, as the sparse form adds them).
+  const Int n = 40;
+  struct Collection {
+    Int groups;
+    unsigned seed;
+  };
+  const Collection collections[] = {{30, 11}, {30, 12}, {45, 13}};
+  auto run = [&](bool keep) {
+    assembledEntriesKeepCapacity = keep;
+    qfxReleaseCollectionCapacity();
+    std::vector<QfxSparseSymmetric> forms;
+    std::vector<std::vector<Real>> dense;
+    for (const Collection& c : collections) {
+      std::mt19937 random(c.seed);
+      std::uniform_int_distribution<int> equation(1, int(n)), size(1, 6);
+      std::uniform_real_distribution<Real> value(-1.0, 1.0);
+      QfxAssembledEntries e;
+      qfxStartCollecting(e, c.groups, true);
+      EXPECT_TRUE(e.row.empty() && e.col.empty() && e.value.empty()) << "a collection starts empty";
+      std::vector<Real> sum(std::size_t(n * n), 0.0);
+      for (Int k = 1; k <= c.groups; ++k) {
+        const Int nel = 1 + Int(random() % 3);
+        std::vector<Int> ptr{1};
+        std::vector<Int4> vars;
+        std::vector<Real> mats;
+        for (Int el = 0; el < nel; ++el) {
+          const int u = size(random);
+          for (int v = 0; v < u; ++v) vars.push_back(Int4(equation(random)));
+          ptr.push_back(ptr.back() + u);
+          const Int4* ev = vars.data() + (ptr[std::size_t(el)] - 1);
+          for (int col = 0; col < u; ++col)
+            for (int row = col; row < u; ++row) {
+              const Real v = (random() % 5 == 0) ? 0.0 : value(random);
+              mats.push_back(v);
+              const Int hi = std::max(ev[row], ev[col]), lo = std::min(ev[row], ev[col]);
+              if (v != 0.0) sum[std::size_t((lo - 1) * n + (hi - 1))] += v;
+            }
+        }
+        qfxCollectElementGroup(e, k, nel, ptr.data(), vars.data(), mats.data());
+      }
+      QfxSparseSymmetric A;
+      EXPECT_TRUE(qfxSparseFromEntries(e, n, A));
+      forms.push_back(A);
+      dense.push_back(sum);
+      if (keep) {
+        EXPECT_GT(qfxKeptCollectionCapacity(), 0) << "capacity kept for the next collection";
+      } else {
+        EXPECT_EQ(qfxKeptCollectionCapacity(), 0);
+      }
+    }
+    qfxReleaseCollectionCapacity();
+    EXPECT_EQ(qfxKeptCollectionCapacity(), 0);
+    assembledEntriesKeepCapacity = true;
+    return std::make_pair(forms, dense);
+  };
+  const auto [kept, byHand] = run(true);
+  const auto [plain, unused] = run(false);
+  for (std::size_t c = 0; c < kept.size(); ++c) {
+    SCOPED_TRACE(::testing::Message() << "collection " << c + 1);
+    EXPECT_EQ(kept[c].start, plain[c].start);
+    EXPECT_EQ(kept[c].row, plain[c].row);
+    EXPECT_EQ(bitsOf(kept[c].value), bitsOf(plain[c].value));
+    // Against the dense triangle: every stored word, and nothing else but zeros there.
+    std::vector<Real> fromForm(std::size_t(n * n), 0.0);
+    for (Int j = 0; j < n; ++j)
+      for (Int p = kept[c].start[std::size_t(j)]; p < kept[c].start[std::size_t(j + 1)]; ++p)
+        fromForm[std::size_t(j * n + (kept[c].row[std::size_t(p)] - 1))] = kept[c].value[std::size_t(p)];
+    EXPECT_EQ(bitsOf(fromForm), bitsOf(byHand[c]));
+  }
 }
 
 }  // namespace

@@ -10,6 +10,27 @@
 
 namespace pelmox {
 
+namespace {
+
+// The triples' arrays of the last collection summed, empty and with their capacity.
+struct KeptTriples {
+  std::vector<Int4> row, col;
+  std::vector<Real> value;
+};
+KeptTriples& keptTriples() {
+  static KeptTriples k;
+  return k;
+}
+
+}  // namespace
+
+void qfxReleaseCollectionCapacity() { keptTriples() = KeptTriples{}; }
+
+Int qfxKeptCollectionCapacity() {
+  const KeptTriples& k = keptTriples();
+  return Int(k.row.capacity() + k.col.capacity() + k.value.capacity());
+}
+
 void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE) {
   ENTRIES = QfxAssembledEntries{};
   if (!ACTIVE) return;
@@ -18,6 +39,17 @@ void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE) {
     ENTRIES.active = true;
   } catch (const std::bad_alloc&) {
     ENTRIES.failed = true;
+    return;
+  }
+  if (assembledEntriesKeepCapacity) {
+    KeptTriples& k = keptTriples();
+    ENTRIES.row = std::move(k.row);
+    ENTRIES.col = std::move(k.col);
+    ENTRIES.value = std::move(k.value);
+    k = KeptTriples{};
+    ENTRIES.row.clear();
+    ENTRIES.col.clear();
+    ENTRIES.value.clear();
   }
 }
 
@@ -68,6 +100,15 @@ bool qfxSparseFromEntries(QfxAssembledEntries& ENTRIES, Int N, QfxSparseSymmetri
       const Int at = next[std::size_t(e.col[k] - 1)]++;
       row[std::size_t(at)] = e.row[k];
       value[std::size_t(at)] = e.value[k];
+    }
+    if (assembledEntriesKeepCapacity) {
+      KeptTriples& kept = keptTriples();
+      e.row.clear();
+      e.col.clear();
+      e.value.clear();
+      kept.row = std::move(e.row);
+      kept.col = std::move(e.col);
+      kept.value = std::move(e.value);
     }
     e = QfxAssembledEntries{};
     // Each column by rows (stable: equal rows keep the order collected), then summed.

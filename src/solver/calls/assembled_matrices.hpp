@@ -33,8 +33,21 @@ struct QfxAssembledEntries {
   std::vector<Real> value;
 };
 
+// The triples' arrays of a collection that qfxSparseFromEntries has summed keep their capacity
+// for the next collection (every factorisation of an eigen solution collects as many entries
+// as the one before): it then neither grows them afresh, copying them at each doubling, nor
+// faults in fresh pages for them. False: each collection grows its own. Tests turn it off to
+// compare.
+inline bool assembledEntriesKeepCapacity = true;
+
 // Starts collecting for a run of NGRP element groups (ACTIVE false: collects nothing).
 void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE);
+
+// Gives back the capacity kept for the next collection (see assembledEntriesKeepCapacity).
+void qfxReleaseCollectionCapacity();
+
+// Words of capacity kept for the next collection (row, column and value slots together).
+Int qfxKeptCollectionCapacity();
 
 // Adds the NEL packed lower triangles of element group K as the element step leaves them
 // (ELPTR(1..NEL+1) the first variable of each element, ELVAR the solver equations, ELMATS the
