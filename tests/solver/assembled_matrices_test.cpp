@@ -127,6 +127,61 @@ TEST_F(AssembledMatrices, FactorisedMatrixKeptBesideTheMassOnly) {
   EXPECT_TRUE(qfxState.assembledMatrix.empty());
 }
 
+TEST_F(AssembledMatrices, ProductSharedByRowsGivesThePlainProductsWords) {
+  // The merged mass of a chain and of a block, one vector and three: the product shared by rows
+  // on one, two and four BLAS threads (a team then) gives the plain product's words, which are
+  // the dense product's (dsymm) to rounding; with the rows turned off it is the plain product.
+  struct Restore {
+    const int threads = openblas_get_num_threads();
+    ~Restore() {
+      sparseProductByRows = true;
+      openblas_set_num_threads(threads);
+    }
+  } restore;
+  struct Row {
+    const char* name;
+    HostModel model;
+    Int4 nrhs;
+  };
+  const Row rows[] = {{"chain of 40 three-freedom nodes, one vector", chainModel(40, 3), 1},
+                      {"chain of 65-freedom nodes, three vectors", chainModel(4, 65), 3},
+                      {"block 130, one vector", blockModel(130), 1}};
+  for (const Row& r : rows) {
+    resetSolverRecords();
+    factorise(r.model, false, 0.0, randomElementMatrix, 240);
+    QfxSparseSymmetric& A = qfxState.assembledMatrix;
+    const Int n = A.n;
+    ASSERT_GT(n, 0);
+    const Int ld = n + 2;
+    std::vector<Real> X(std::size_t(ld * r.nrhs), 0.0);
+    const std::vector<Real> x = randomBlock(n, r.nrhs);
+    for (Int k = 0; k < r.nrhs; ++k) std::copy(x.begin() + k * n, x.begin() + (k + 1) * n, X.begin() + k * ld);
+    std::vector<Real> plain(X.size(), 5.0);
+    qfxSparseProduct(A, ld, r.nrhs, X.data(), plain.data());
+    std::vector<Real> dense = denseProduct(x, r.nrhs), packed(std::size_t(n * r.nrhs));
+    for (Int k = 0; k < r.nrhs; ++k) std::copy(plain.begin() + k * ld, plain.begin() + k * ld + n, packed.begin() + k * n);
+    EXPECT_LT(relativeDifference(packed, dense), 1e-14) << r.name;
+    for (const bool byRows : {true, false})
+      for (const int threads : {1, 2, 4}) {
+        SCOPED_TRACE(::testing::Message() << r.name << ", " << threads << " threads" << (byRows ? "" : ", plain"));
+        sparseProductByRows = byRows;
+        openblas_set_num_threads(threads);
+        std::vector<Real> shared(X.size(), 5.0);
+        qfxSparseProductShared(A, ld, r.nrhs, X.data(), shared.data());
+        EXPECT_EQ(bitsOf(shared), bitsOf(plain));
+      }
+    // The row form: every strictly lower entry once, by ascending column within its row.
+    ASSERT_TRUE(qfxSparseRows(A));
+    Int lower = 0;
+    for (Int j = 0; j < n; ++j)
+      for (Int p = A.start[std::size_t(j)]; p < A.start[std::size_t(j + 1)]; ++p) lower += A.row[std::size_t(p)] != j + 1;
+    EXPECT_EQ(A.rowStart.back(), lower);
+    for (Int i = 0; i < n; ++i)
+      for (Int q = A.rowStart[std::size_t(i)] + 1; q < A.rowStart[std::size_t(i + 1)]; ++q)
+        EXPECT_LT(A.rowColumn[std::size_t(q - 1)], A.rowColumn[std::size_t(q)]);
+  }
+}
+
 TEST(AssembledMatrixEntries, SummedByPositionZerosDroppedOutsideRefused) {
   // Two elements over equations (1, 3) and (3, 4) and one over (2): the lower triangle by
   // columns, by hand: column 1: (1,1) 2, (3,1) -1; column 2: (2,2) 5; column 3: (3,3) 1 + 4 = 5,
