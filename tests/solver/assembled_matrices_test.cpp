@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
+#include <utility>
 
+#include "common/real_bits.hpp"
 #include "factorised_model.hpp"
 #include "qfx_test_support.hpp"
 #include "solver/calls/assembled_matrices.hpp"
@@ -124,6 +127,61 @@ TEST_F(AssembledMatrices, FactorisedMatrixKeptBesideTheMassOnly) {
   EXPECT_TRUE(qfxState.assembledMatrix.empty());
 }
 
+TEST_F(AssembledMatrices, ProductSharedByRowsGivesThePlainProductsWords) {
+  // The merged mass of a chain and of a block, one vector and three: the product shared by rows
+  // on one, two and four BLAS threads (a team then) gives the plain product's words, which are
+  // the dense product's (dsymm) to rounding; with the rows turned off it is the plain product.
+  struct Restore {
+    const int threads = openblas_get_num_threads();
+    ~Restore() {
+      sparseProductByRows = true;
+      openblas_set_num_threads(threads);
+    }
+  } restore;
+  struct Row {
+    const char* name;
+    HostModel model;
+    Int4 nrhs;
+  };
+  const Row rows[] = {{"chain of 40 three-freedom nodes, one vector", chainModel(40, 3), 1},
+                      {"chain of 65-freedom nodes, three vectors", chainModel(4, 65), 3},
+                      {"block 130, one vector", blockModel(130), 1}};
+  for (const Row& r : rows) {
+    resetSolverRecords();
+    factorise(r.model, false, 0.0, randomElementMatrix, 240);
+    QfxSparseSymmetric& A = qfxState.assembledMatrix;
+    const Int n = A.n;
+    ASSERT_GT(n, 0);
+    const Int ld = n + 2;
+    std::vector<Real> X(std::size_t(ld * r.nrhs), 0.0);
+    const std::vector<Real> x = randomBlock(n, r.nrhs);
+    for (Int k = 0; k < r.nrhs; ++k) std::copy(x.begin() + k * n, x.begin() + (k + 1) * n, X.begin() + k * ld);
+    std::vector<Real> plain(X.size(), 5.0);
+    qfxSparseProduct(A, ld, r.nrhs, X.data(), plain.data());
+    std::vector<Real> dense = denseProduct(x, r.nrhs), packed(std::size_t(n * r.nrhs));
+    for (Int k = 0; k < r.nrhs; ++k) std::copy(plain.begin() + k * ld, plain.begin() + k * ld + n, packed.begin() + k * n);
+    EXPECT_LT(relativeDifference(packed, dense), 1e-14) << r.name;
+    for (const bool byRows : {true, false})
+      for (const int threads : {1, 2, 4}) {
+        SCOPED_TRACE(::testing::Message() << r.name << ", " << threads << " threads" << (byRows ? "" : ", plain"));
+        sparseProductByRows = byRows;
+        openblas_set_num_threads(threads);
+        std::vector<Real> shared(X.size(), 5.0);
+        qfxSparseProductShared(A, ld, r.nrhs, X.data(), shared.data());
+        EXPECT_EQ(bitsOf(shared), bitsOf(plain));
+      }
+    // The row form: every strictly lower entry once, by ascending column within its row.
+    ASSERT_TRUE(qfxSparseRows(A));
+    Int lower = 0;
+    for (Int j = 0; j < n; ++j)
+      for (Int p = A.start[std::size_t(j)]; p < A.start[std::size_t(j + 1)]; ++p) lower += A.row[std::size_t(p)] != j + 1;
+    EXPECT_EQ(A.rowStart.back(), lower);
+    for (Int i = 0; i < n; ++i)
+      for (Int q = A.rowStart[std::size_t(i)] + 1; q < A.rowStart[std::size_t(i + 1)]; ++q)
+        EXPECT_LT(A.rowColumn[std::size_t(q - 1)], A.rowColumn[std::size_t(q)]);
+  }
+}
+
 TEST(AssembledMatrixEntries, SummedByPositionZerosDroppedOutsideRefused) {
   // Two elements over equations (1, 3) and (3, 4) and one over (2): the lower triangle by
   // columns, by hand: column 1: (1,1) 2, (3,1) -1; column 2: (2,2) 5; column 3: (3,3) 1 + 4 = 5,
@@ -154,6 +212,82 @@ TEST(AssembledMatrixEntries, SummedByPositionZerosDroppedOutsideRefused) {
   qfxCollectElementGroup(e, 1, 2, ptr1, var1, mat1);
   EXPECT_FALSE(qfxSparseFromEntries(e, 3, A));
   EXPECT_TRUE(A.empty());
+}
+
+TEST(AssembledMatrixEntries, CollectionsAfterTheFirstReuseItsCapacityForTheSameSums) {
+  // Three collections in a row, as an eigen solution makes them (the mass, then two shifted
+  // matrices), over random groups of random element triangles, the last with more groups than
+  // the first: with the capacity kept and without it, each sparse form must hold the same
+  // words, and those of a dense lower triangle summed by hand in the order collected (each
+  // position's contributions added one after another, as the sparse form adds them).
+  const Int n = 40;
+  struct Collection {
+    Int groups;
+    unsigned seed;
+  };
+  const Collection collections[] = {{30, 11}, {30, 12}, {45, 13}};
+  auto run = [&](bool keep) {
+    assembledEntriesKeepCapacity = keep;
+    qfxReleaseCollectionCapacity();
+    std::vector<QfxSparseSymmetric> forms;
+    std::vector<std::vector<Real>> dense;
+    for (const Collection& c : collections) {
+      std::mt19937 random(c.seed);
+      std::uniform_int_distribution<int> equation(1, int(n)), size(1, 6);
+      std::uniform_real_distribution<Real> value(-1.0, 1.0);
+      QfxAssembledEntries e;
+      qfxStartCollecting(e, c.groups, true);
+      EXPECT_TRUE(e.row.empty() && e.col.empty() && e.value.empty()) << "a collection starts empty";
+      std::vector<Real> sum(std::size_t(n * n), 0.0);
+      for (Int k = 1; k <= c.groups; ++k) {
+        const Int nel = 1 + Int(random() % 3);
+        std::vector<Int> ptr{1};
+        std::vector<Int4> vars;
+        std::vector<Real> mats;
+        for (Int el = 0; el < nel; ++el) {
+          const int u = size(random);
+          for (int v = 0; v < u; ++v) vars.push_back(Int4(equation(random)));
+          ptr.push_back(ptr.back() + u);
+          const Int4* ev = vars.data() + (ptr[std::size_t(el)] - 1);
+          for (int col = 0; col < u; ++col)
+            for (int row = col; row < u; ++row) {
+              const Real v = (random() % 5 == 0) ? 0.0 : value(random);
+              mats.push_back(v);
+              const Int hi = std::max(ev[row], ev[col]), lo = std::min(ev[row], ev[col]);
+              if (v != 0.0) sum[std::size_t((lo - 1) * n + (hi - 1))] += v;
+            }
+        }
+        qfxCollectElementGroup(e, k, nel, ptr.data(), vars.data(), mats.data());
+      }
+      QfxSparseSymmetric A;
+      EXPECT_TRUE(qfxSparseFromEntries(e, n, A));
+      forms.push_back(A);
+      dense.push_back(sum);
+      if (keep) {
+        EXPECT_GT(qfxKeptCollectionCapacity(), 0) << "capacity kept for the next collection";
+      } else {
+        EXPECT_EQ(qfxKeptCollectionCapacity(), 0);
+      }
+    }
+    qfxReleaseCollectionCapacity();
+    EXPECT_EQ(qfxKeptCollectionCapacity(), 0);
+    assembledEntriesKeepCapacity = true;
+    return std::make_pair(forms, dense);
+  };
+  const auto [kept, byHand] = run(true);
+  const auto [plain, unused] = run(false);
+  for (std::size_t c = 0; c < kept.size(); ++c) {
+    SCOPED_TRACE(::testing::Message() << "collection " << c + 1);
+    EXPECT_EQ(kept[c].start, plain[c].start);
+    EXPECT_EQ(kept[c].row, plain[c].row);
+    EXPECT_EQ(bitsOf(kept[c].value), bitsOf(plain[c].value));
+    // Against the dense triangle: every stored word, and nothing else but zeros there.
+    std::vector<Real> fromForm(std::size_t(n * n), 0.0);
+    for (Int j = 0; j < n; ++j)
+      for (Int p = kept[c].start[std::size_t(j)]; p < kept[c].start[std::size_t(j + 1)]; ++p)
+        fromForm[std::size_t(j * n + (kept[c].row[std::size_t(p)] - 1))] = kept[c].value[std::size_t(p)];
+    EXPECT_EQ(bitsOf(fromForm), bitsOf(byHand[c]));
+  }
 }
 
 }  // namespace

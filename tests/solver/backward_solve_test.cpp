@@ -16,12 +16,15 @@
 #include <string>
 
 #include "common/hex8_cube.hpp"
+#include "common/real_bits.hpp"
 #include "factorised_model.hpp"
 #include "solver/substitution/backward_block_routines.hpp"
 #include "solver/calls/qfx_lifecycle.hpp"
 #include "solver/substitution/backward_substitution.hpp"
 #include "solver/substitution/forward_substitution.hpp"
 #include "solver/calls/partition_store.hpp"
+#include "solver/factorisation/front_solve_kernels.hpp"
+#include "solver/factorisation/front_team.hpp"
 #include "solver/factorisation/subtree_parallel.hpp"
 
 namespace pelmox::testing {
@@ -361,6 +364,44 @@ TEST_F(BackwardSolve, SubtreeThreadsSolveAsOneThreadBitForBit) {
       MMFLIM(limit, 0);
       EXPECT_EQ(qfxState.forwardThreadedSteps + qfxState.backwardThreadedSteps, 0);
       EXPECT_EQ(tight, one);
+    }
+  }
+}
+
+// One-vector solves in a row, as an eigenvalue iteration makes them, on a cube whose larger
+// fronts' products are shared on a team, Cholesky and LDLt: with the team kept from sweep to
+// sweep or made for each sweep, its tasks taken from a ticket or under its lock, and the BLAS
+// thread count changed between solves (the kept team is made anew for it), every solution is
+// the one-thread solution bit for bit, and that one is LAPACK's.
+TEST_F(BackwardSolve, OneVectorSolvesInARowSolveAsOneThreadWithAKeptTeam) {
+  struct Restore {
+    ~Restore() {
+      oneVectorTeamKept = true;
+      frontTeamTakesTasksWithoutLock = true;
+    }
+  } restore;
+  const HostModel model = cube(12);
+  for (const bool ldlt : {false, true}) {
+    openblas_set_num_threads(1);
+    resetSolverRecords();
+    qfxState.factorisationThreads = 1;
+    factorise(model, ldlt);
+    const Int n = qfxState.INFO(8);
+    const std::vector<Real> one = solveGivenLoads(1);
+    EXPECT_LT(relativeDifference(one, lapackSolve(randomBlock(n, 1, 3.0), 1)), 1e-10);
+    struct Way {
+      bool kept, withoutLock;
+    };
+    for (const Way w : {Way{true, true}, Way{false, true}, Way{true, false}, Way{false, false}}) {
+      oneVectorTeamKept = w.kept;
+      frontTeamTakesTasksWithoutLock = w.withoutLock;
+      for (const int threads : {4, 4, 2, 4}) {
+        SCOPED_TRACE(::testing::Message() << (ldlt ? "LDLt, " : "Cholesky, ") << (w.kept ? "kept team, " : "team per sweep, ")
+                                          << (w.withoutLock ? "ticket, " : "lock, ") << threads << " threads");
+        openblas_set_num_threads(threads);
+        const std::vector<Real> many = solveGivenLoads(1);
+        ASSERT_EQ(bitsOf(many), bitsOf(one));
+      }
     }
   }
 }

@@ -143,5 +143,36 @@ TEST(FrontTeam, ASharedJobRunsEachTaskOnceWithTheThreadsThatHelp) {
   }
 }
 
+TEST(FrontTeam, CallsInARowRunEachTaskOnceWithTheirOwnTask) {
+  // Calls one right after the other, of varying task counts, each with a task of its own that
+  // counts into the call's own row; the first task of every fifth call is slow, so that helpers
+  // still look at a call while the caller starts the next. A helper that took a task of a call
+  // with the task of the one before would count into the wrong row, or a task twice. With the
+  // tasks taken from the ticket and under the lock alike.
+  struct Restore {
+    ~Restore() { frontTeamTakesTasksWithoutLock = true; }
+  } restore;
+  for (const bool withoutLock : {true, false}) {
+    frontTeamTakesTasksWithoutLock = withoutLock;
+    for (const Int threads : {Int(2), Int(4)}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, " << (withoutLock ? "ticket" : "lock"));
+      QfxFrontTeam team(threads);
+      const int calls = 3000;
+      std::vector<std::vector<std::atomic<int>>> runs(calls);
+      for (int c = 0; c < calls; ++c) {
+        const Int count = 1 + c % 9;
+        runs[std::size_t(c)] = std::vector<std::atomic<int>>(std::size_t(count));
+        auto task = [&, c](Int k) {
+          if (k == 0 && c % 5 == 0) std::this_thread::sleep_for(std::chrono::microseconds(20));
+          runs[std::size_t(c)][std::size_t(k)].fetch_add(1);
+        };
+        team.run(count, task);
+        for (Int k = 0; k < count; ++k)
+          ASSERT_EQ(runs[std::size_t(c)][std::size_t(k)].load(), 1) << "call " << c << ", task " << k;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pelmox::testing

@@ -115,10 +115,9 @@ namespace {
 // The solver's own exact products: its sparse forms of the merged mass and of the last
 // factorised matrix, when they are of NEQ equations.
 bool keptMatrixProduct(char WHICH, Int NEQ, const Real* X, Real* Y) {
-  const QfxSparseSymmetric& A =
-      WHICH == 'M' ? qfxState.assembledMatrix : qfxState.factorisedMatrix;
+  QfxSparseSymmetric& A = WHICH == 'M' ? qfxState.assembledMatrix : qfxState.factorisedMatrix;
   if (A.empty() || A.n != NEQ) return false;
-  qfxSparseProduct(A, NEQ, 1, X, Y);
+  qfxSparseProductShared(A, NEQ, 1, X, Y);
   return true;
 }
 

@@ -3,12 +3,36 @@
 // the order in which the element steps delivered them.
 #include "solver/calls/assembled_matrices.hpp"
 
+#include "solver/factorisation/front_solve_kernels.hpp"
+#include "solver/factorisation/front_team.hpp"
+
 #include <algorithm>
 #include <new>
 #include <numeric>
 #include <utility>
 
 namespace pelmox {
+
+namespace {
+
+// The triples' arrays of the last collection summed, empty and with their capacity.
+struct KeptTriples {
+  std::vector<Int4> row, col;
+  std::vector<Real> value;
+};
+KeptTriples& keptTriples() {
+  static KeptTriples k;
+  return k;
+}
+
+}  // namespace
+
+void qfxReleaseCollectionCapacity() { keptTriples() = KeptTriples{}; }
+
+Int qfxKeptCollectionCapacity() {
+  const KeptTriples& k = keptTriples();
+  return Int(k.row.capacity() + k.col.capacity() + k.value.capacity());
+}
 
 void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE) {
   ENTRIES = QfxAssembledEntries{};
@@ -18,6 +42,17 @@ void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE) {
     ENTRIES.active = true;
   } catch (const std::bad_alloc&) {
     ENTRIES.failed = true;
+    return;
+  }
+  if (assembledEntriesKeepCapacity) {
+    KeptTriples& k = keptTriples();
+    ENTRIES.row = std::move(k.row);
+    ENTRIES.col = std::move(k.col);
+    ENTRIES.value = std::move(k.value);
+    k = KeptTriples{};
+    ENTRIES.row.clear();
+    ENTRIES.col.clear();
+    ENTRIES.value.clear();
   }
 }
 
@@ -68,6 +103,15 @@ bool qfxSparseFromEntries(QfxAssembledEntries& ENTRIES, Int N, QfxSparseSymmetri
       const Int at = next[std::size_t(e.col[k] - 1)]++;
       row[std::size_t(at)] = e.row[k];
       value[std::size_t(at)] = e.value[k];
+    }
+    if (assembledEntriesKeepCapacity) {
+      KeptTriples& kept = keptTriples();
+      e.row.clear();
+      e.col.clear();
+      e.value.clear();
+      kept.row = std::move(e.row);
+      kept.col = std::move(e.col);
+      kept.value = std::move(e.value);
     }
     e = QfxAssembledEntries{};
     // Each column by rows (stable: equal rows keep the order collected), then summed.
@@ -134,6 +178,74 @@ void qfxSparseProduct(const QfxSparseSymmetric& A, Int LD, Int NRHS, const Real*
       y[j] += sum;
     }
   }
+}
+
+bool qfxSparseRows(QfxSparseSymmetric& A) {
+  if (A.empty() || !A.rowStart.empty()) return !A.empty();
+  const Int n = A.n;
+  try {
+    std::vector<Int> rowStart(std::size_t(n + 1), 0);
+    for (Int j = 0; j < n; ++j)
+      for (Int p = A.start[std::size_t(j)]; p < A.start[std::size_t(j + 1)]; ++p)
+        if (A.row[std::size_t(p)] != j + 1) ++rowStart[std::size_t(A.row[std::size_t(p)])];
+    std::partial_sum(rowStart.begin(), rowStart.end(), rowStart.begin());
+    std::vector<Int> next(rowStart.begin(), rowStart.end() - 1);
+    std::vector<Int4> rowColumn(std::size_t(rowStart[std::size_t(n)]));
+    std::vector<Real> rowValue(rowColumn.size());
+    // Columns in ascending order: each row's entries arrive by ascending column.
+    for (Int j = 0; j < n; ++j)
+      for (Int p = A.start[std::size_t(j)]; p < A.start[std::size_t(j + 1)]; ++p) {
+        const Int r = A.row[std::size_t(p)];
+        if (r == j + 1) continue;
+        const Int at = next[std::size_t(r - 1)]++;
+        rowColumn[std::size_t(at)] = Int4(j + 1);
+        rowValue[std::size_t(at)] = A.value[std::size_t(p)];
+      }
+    A.rowStart = std::move(rowStart);
+    A.rowColumn = std::move(rowColumn);
+    A.rowValue = std::move(rowValue);
+  } catch (const std::bad_alloc&) {
+    A.rowStart.clear(), A.rowColumn.clear(), A.rowValue.clear();
+    return false;
+  }
+  return true;
+}
+
+void qfxSparseProductShared(QfxSparseSymmetric& A, Int LD, Int NRHS, const Real* X, Real* Y) {
+  const OneVectorBlasThreads threads(1);
+  QfxFrontTeam* team = threads.team();
+  if (!sparseProductByRows || !team || A.n < 1 || !qfxSparseRows(A)) return qfxSparseProduct(A, LD, NRHS, X, Y);
+  const Int n = A.n;
+  const Int* start = A.start.data();
+  const Int4* row = A.row.data();
+  const Real* value = A.value.data();
+  const Int* rowStart = A.rowStart.data();
+  const Int4* rowColumn = A.rowColumn.data();
+  const Real* rowValue = A.rowValue.data();
+  // About four pieces a thread, whole rows each.
+  const Int pieces = std::min<Int>(n, 4 * team->size()), size = (n + pieces - 1) / pieces;
+  auto piece = [&](Int k) {
+    const Int first = k * size, last = std::min(n, first + size);
+    for (Int i = 0; i < NRHS; ++i) {
+      const Real* x = X + i * LD;
+      const Real* x1 = x - 1;
+      Real* y = Y + i * LD;
+      for (Int j = first; j < last; ++j) {
+        // What the plain product adds into Y(j) before column j: the entries of row j left of
+        // the diagonal, by ascending column, onto the zero it starts from.
+        Real left = 0.0;
+        for (Int q = rowStart[j]; q < rowStart[j + 1]; ++q) left += rowValue[q] * x1[rowColumn[q]];
+        // Column j's own sum, as the plain product forms it.
+        Int p = start[j];
+        const Int end = start[j + 1];
+        Real sum = 0.0;
+        if (p < end && row[p] == j + 1) sum = value[p++] * x[j];
+        for (; p < end; ++p) sum += value[p] * x1[row[p]];
+        y[j] = left + sum;
+      }
+    }
+  };
+  team->run(pieces, piece);
 }
 
 }  // namespace pelmox

@@ -20,6 +20,12 @@ struct QfxSparseSymmetric {
   std::vector<Int> start;
   std::vector<Int4> row;
   std::vector<Real> value;
+  // The strictly lower entries again by rows, for products shared by rows (qfxSparseRows):
+  // row i (from 1) holds the columns ROWCOLUMN(ROWSTART(i-1) + 1 .. ROWSTART(i)) in ascending
+  // order with their values. Empty until made.
+  std::vector<Int> rowStart;
+  std::vector<Int4> rowColumn;
+  std::vector<Real> rowValue;
   bool empty() const { return start.empty(); }
 };
 
@@ -33,8 +39,21 @@ struct QfxAssembledEntries {
   std::vector<Real> value;
 };
 
+// The triples' arrays of a collection that qfxSparseFromEntries has summed keep their capacity
+// for the next collection (every factorisation of an eigen solution collects as many entries
+// as the one before): it then neither grows them afresh, copying them at each doubling, nor
+// faults in fresh pages for them. False: each collection grows its own. Tests turn it off to
+// compare.
+inline bool assembledEntriesKeepCapacity = true;
+
 // Starts collecting for a run of NGRP element groups (ACTIVE false: collects nothing).
 void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE);
+
+// Gives back the capacity kept for the next collection (see assembledEntriesKeepCapacity).
+void qfxReleaseCollectionCapacity();
+
+// Words of capacity kept for the next collection (row, column and value slots together).
+Int qfxKeptCollectionCapacity();
 
 // Adds the NEL packed lower triangles of element group K as the element step leaves them
 // (ELPTR(1..NEL+1) the first variable of each element, ELVAR the solver equations, ELMATS the
@@ -50,5 +69,20 @@ bool qfxSparseFromEntries(QfxAssembledEntries& ENTRIES, Int N, QfxSparseSymmetri
 // Y(1..n, i) := A·X(1..n, i), i = 1..NRHS, the columns of X and Y LD apart (LD >= n; X and Y
 // must not overlap). Rows of Y past n are left as they are.
 void qfxSparseProduct(const QfxSparseSymmetric& A, Int LD, Int NRHS, const Real* X, Real* Y);
+
+// The products of an eigenvalue iteration (hundreds of B·x) are shared by rows among the
+// threads of the one-vector sweeps' team: each row's word is formed by the operations the plain
+// product makes for it, in its order (the entries left of the diagonal by ascending column from
+// 0, then the column's own sum), so the words are the plain product's at any thread count.
+// False: the plain product. Tests turn it off to compare.
+inline bool sparseProductByRows = true;
+
+// Makes the row form of A's strictly lower entries (see QfxSparseSymmetric) unless it is there;
+// false when memory runs out (the row form then stays empty).
+bool qfxSparseRows(QfxSparseSymmetric& A);
+
+// qfxSparseProduct, shared by rows among the threads of BLAS's thread count where
+// sparseProductByRows holds and the row form can be made; the same words.
+void qfxSparseProductShared(QfxSparseSymmetric& A, Int LD, Int NRHS, const Real* X, Real* Y);
 
 }  // namespace pelmox

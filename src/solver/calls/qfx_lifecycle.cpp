@@ -13,6 +13,7 @@
 #include "datahandling/safe_parameters.hpp"
 #include "datahandling/timers_and_run_log.hpp"
 #include "platform/units.hpp"
+#include "solver/calls/assembled_matrices.hpp"
 #include "solver/calls/parameter_file.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/calls/psl_trace_lines.hpp"
@@ -49,6 +50,7 @@ void releaseStructureArrays() {
   s.mtreeLength = s.msifaLength = 0;
   s.context = QfxDataContext{};
   s.assembledMatrix = s.factorisedMatrix = QfxSparseSymmetric{};
+  qfxReleaseCollectionCapacity();
   s.childRowPositions = QfxChildRowPositions{};
   qfxStructureChanged();
 }
@@ -261,6 +263,7 @@ void QFX_INIT(PslControl& INST, Int& IERR) {
     *v = std::vector<Int4>();
   s.tcc = std::vector<Real>();
   s.assembledMatrix = s.factorisedMatrix = QfxSparseSymmetric{};
+  qfxReleaseCollectionCapacity();
   QfxExchangeRegisters& r = qfxExchange;
   r.elementsReceived = r.nodes = r.freedoms = r.requestCounter = r.itemsReceived = 0;
   r.specifiedCount = r.retainedCount = r.constrainedCount = 0;

@@ -377,7 +377,7 @@ bool send(PslDescriptor& IDES, const Int* IPTR, const Int* IVAL, Real* DDATA, Ps
       // With the merged matrix kept in sparse form, the product reads its own entries only;
       // the stored blocks carry the fill of the factor. Anything the sparse form cannot serve
       // goes to the stored blocks, whose checks report it.
-      const QfxSparseSymmetric& A = s.assembledMatrix;
+      QfxSparseSymmetric& A = s.assembledMatrix;
       const Int ld = r.sendVectorCount, nrhs = r.columnCount;
       const Real* x = DDATA + (IPTR[0] - 1);
       Real* y = DDATA + (IPTR[1] - 1);
@@ -385,7 +385,7 @@ bool send(PslDescriptor& IDES, const Int* IPTR, const Int* IVAL, Real* DDATA, Ps
       if (!A.empty() && A.n == s.INFO(8) && stateServes && ld >= A.n && nrhs >= 0 &&
           (nrhs == 0 || x >= y + ld * nrhs || y >= x + ld * nrhs)) {
         timed(kMultiplication, [&] {
-          qfxSparseProduct(A, ld, nrhs, x, y);
+          qfxSparseProductShared(A, ld, nrhs, x, y);
           // Rows past the equations are cleared, as the stored blocks' product clears them.
           for (Int i = 0; i < nrhs; ++i) std::fill(y + i * ld + A.n, y + (i + 1) * ld, 0.0);
         });

@@ -2,7 +2,10 @@
 // pivot column j (from 1), Y(i, k) front row NCOL + i, XF(i, k) front row i.
 #include "solver/factorisation/front_solve_kernels.hpp"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 
 #include "deps/blas_lapack.hpp"
 
@@ -131,12 +134,56 @@ void sharedMatrixProduct(const char* TRANS, Int4 M, Int4 K, Int4 NRHS, const Rea
   TEAM->run(count, piece);
 }
 
+namespace {
+
+// The kept team of the one-vector sweeps: its size, the process that started its helpers, and
+// whether a sweep holds it.
+struct KeptOneVectorTeam {
+  std::unique_ptr<QfxFrontTeam> team;
+  Int threads = 0;
+  pid_t process = 0;
+  std::atomic<bool> held{false};
+  ~KeptOneVectorTeam() {
+    // A forked process has no helpers to join: its copy of the team is left as it is.
+    if (team && process != getpid()) static_cast<void>(team.release());
+  }
+};
+KeptOneVectorTeam& keptOneVectorTeam() {
+  static KeptOneVectorTeam kept;
+  return kept;
+}
+
+// A team of THREADS for one sweep into OWN, or the kept team (HELD then true).
+QfxFrontTeam* oneVectorTeam(Int threads, std::unique_ptr<QfxFrontTeam>& own, bool& held) {
+  held = false;
+  if (oneVectorTeamKept) {
+    KeptOneVectorTeam& k = keptOneVectorTeam();
+    bool expected = false;
+    if (k.held.compare_exchange_strong(expected, true, std::memory_order_acq_rel)) {
+      if (k.team && k.process != getpid()) static_cast<void>(k.team.release());
+      if (!k.team || k.threads != threads) {
+        k.team.reset();
+        k.team = std::make_unique<QfxFrontTeam>(threads);
+        k.threads = threads, k.process = getpid();
+      }
+      held = true;
+      return k.team.get();
+    }
+  }
+  own = std::make_unique<QfxFrontTeam>(threads);
+  return own.get();
+}
+
+}  // namespace
+
 OneVectorBlasThreads::OneVectorBlasThreads(Int NRHS)
-    : team_(NRHS == 1 && openblas_get_num_threads() > 1 ? std::make_unique<QfxFrontTeam>(openblas_get_num_threads())
+    : team_(NRHS == 1 && openblas_get_num_threads() > 1 ? oneVectorTeam(openblas_get_num_threads(), own_, keptInUse_)
                                                         : nullptr),
       one_(NRHS == 1) {}
 
-OneVectorBlasThreads::~OneVectorBlasThreads() = default;
+OneVectorBlasThreads::~OneVectorBlasThreads() {
+  if (keptInUse_) keptOneVectorTeam().held.store(false, std::memory_order_release);
+}
 
 void QFX_FRONT_SOLVE_CHOL_F(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int* DPOS,
                             const Real* L, Int4 NRHS, Real* X, Int4 LDX, Real* Y, Int4 LDY,

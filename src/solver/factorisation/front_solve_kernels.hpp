@@ -67,12 +67,24 @@ class OneVectorBlasThreads {
  public:
   explicit OneVectorBlasThreads(Int NRHS);
   ~OneVectorBlasThreads();
+  OneVectorBlasThreads(const OneVectorBlasThreads&) = delete;
+  OneVectorBlasThreads& operator=(const OneVectorBlasThreads&) = delete;
   // The team for the sweep's large products, or null (several vectors, or one BLAS thread).
-  QfxFrontTeam* team() const { return team_.get(); }
+  QfxFrontTeam* team() const { return team_; }
 
  private:
-  std::unique_ptr<QfxFrontTeam> team_;  // made before BLAS is set to one thread
+  // Declared in the order they are made: the team is chosen before BLAS is set to one thread.
+  std::unique_ptr<QfxFrontTeam> own_;  // a team of this sweep alone
+  bool keptInUse_ = false;             // this sweep holds the kept team
+  QfxFrontTeam* team_ = nullptr;       // the kept team or own_
   OneBlasThread one_;
 };
+
+// The one-vector sweeps' team is kept from one sweep to the next (its helpers sleep between
+// them) rather than started and joined for every sweep: an eigenvalue iteration makes hundreds
+// of sweeps. It is made anew when BLAS's thread count changes or in a forked process, and a
+// sweep that begins while another holds it makes a team of its own. False: a team per sweep.
+// Tests turn it off to compare.
+inline bool oneVectorTeamKept = true;
 
 }  // namespace pelmox

@@ -1,6 +1,7 @@
 // Team of threads for the work inside one large front (see the header). A call hands out its
-// tasks under the team's lock one at a time: the tasks are large (a share of a front's
-// columns), so the lock is taken a few dozen times per call. A large front makes a call every
+// tasks one at a time from an atomic ticket that carries the call's number, so that a helper
+// still looking at a call that has ended takes nothing of the next; only the last task's end
+// takes the team's lock, to wake the caller. A large front makes a call every
 // few hundred microseconds; a helper that has finished a call, and the caller waiting for
 // the last task of one, first watch for a while (yielding the core meanwhile) before they
 // sleep, so that the next call finds the helpers awake and its end is seen at once. A job
@@ -51,19 +52,46 @@ QfxFrontTeam::~QfxFrontTeam() {
   for (std::thread& t : helpers_) t.join();
 }
 
-void QfxFrontTeam::work() {
+void QfxFrontTeam::finishedOne() {
+  if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_.load(std::memory_order_relaxed)) {
+    std::lock_guard<std::mutex> lock(m_);
+    allDone_.store(true, std::memory_order_release);
+    finished_.notify_all();
+  }
+}
+
+void QfxFrontTeam::work(unsigned long generation) {
+  if (frontTeamTakesTasksWithoutLock) {
+    const std::uint64_t call = std::uint64_t(generation & 0xffffffffu);
+    std::uint64_t ticket = ticket_.load(std::memory_order_acquire);
+    for (;;) {
+      // A ticket of another call (this one has ended) or past the last task: nothing to take.
+      if ((ticket >> 32) != call) return;
+      const Int k = Int(ticket & 0xffffffffu);
+      if (k >= count_.load(std::memory_order_acquire)) return;
+      if (!ticket_.compare_exchange_weak(ticket, ticket + 1, std::memory_order_acq_rel,
+                                         std::memory_order_acquire))
+        continue;
+      // Task K of this call is ours: the call cannot end, nor its task change, before it is done.
+      task_(context_, k);
+      // A shared job (the next panel of a front, on the critical path) comes before the next task.
+      while (help()) {
+      }
+      finishedOne();
+      ticket = ticket_.load(std::memory_order_acquire);
+    }
+  }
   std::unique_lock<std::mutex> lock(m_);
-  while (next_ < count_) {
+  while (next_ < count_.load(std::memory_order_relaxed)) {
     const Int k = next_++;
     const Task task = task_;
     void* const context = context_;
     lock.unlock();
     task(context, k);
-    // A shared job (the next panel of a front, on the critical path) comes before the next task.
     while (help()) {
     }
     lock.lock();
-    if (++done_ == count_) {
+    if (done_.fetch_add(1, std::memory_order_acq_rel) + 1 == count_.load(std::memory_order_relaxed)) {
       allDone_.store(true, std::memory_order_release);
       finished_.notify_all();
     }
@@ -83,7 +111,7 @@ void QfxFrontTeam::helperLoop() {
       if (quit_) return;
       seen = generation_;
     }
-    work();
+    work(seen);
   }
 }
 
@@ -93,24 +121,33 @@ void QfxFrontTeam::runTasks(Int count, Task task, void* context) {
     for (Int k = 0; k < count; ++k) task(context, k);
     return;
   }
+  unsigned long call = 0;
   {
     std::lock_guard<std::mutex> lock(m_);
+    // The new call's ticket first: a helper still in the last call's hand-out that sees this
+    // call's count must find the ticket changed (the count is stored with release after it, and
+    // read with acquire before the ticket is taken), or it would take a task of this call.
+    call = ++generation_;
+    ticket_.store(std::uint64_t(call & 0xffffffffu) << 32, std::memory_order_relaxed);
     task_ = task, context_ = context;
-    count_ = count, next_ = 0, done_ = 0;
+    next_ = 0;
+    done_.store(0, std::memory_order_relaxed);
     allDone_.store(false, std::memory_order_relaxed);
-    ++generation_;
+    count_.store(count, std::memory_order_release);
     calls_.store(generation_, std::memory_order_release);
   }
   wake_.notify_all();
-  work();
+  work(call);
   watch([&] {
     help();
     return allDone_.load(std::memory_order_acquire);
   });
   std::unique_lock<std::mutex> lock(m_);
-  finished_.wait(lock, [&] { return done_ == count_; });
+  finished_.wait(lock, [&] { return allDone_.load(std::memory_order_acquire); });
   task_ = nullptr, context_ = nullptr;
-  count_ = 0, next_ = 0, done_ = 0;
+  count_.store(0, std::memory_order_relaxed);
+  next_ = 0;
+  done_.store(0, std::memory_order_relaxed);
 }
 
 void QfxFrontTeam::shareTasks(Int count, Task task, void* context) {

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -20,6 +21,11 @@
 #include "platform/types.hpp"
 
 namespace pelmox {
+
+// A call's tasks are taken from one atomic ticket (the call's number and the next task) rather
+// than under the team's lock, so that threads taking tasks at once do not sleep on each other;
+// false: every task is taken and counted under the lock. Tests turn it off to compare.
+inline bool frontTeamTakesTasksWithoutLock = true;
 
 class QfxFrontTeam {
  public:
@@ -75,15 +81,21 @@ class QfxFrontTeam {
   void runTasks(Int count, Task task, void* context);
   void shareTasks(Int count, Task task, void* context);
   void helperLoop();
-  // Takes and runs tasks of the current call until none is left.
-  void work();
+  // Takes and runs tasks of call GENERATION (the current one) until none is left.
+  void work(unsigned long generation);
+  // One finished task of the current call; the last one wakes the caller.
+  void finishedOne();
 
   std::vector<std::thread> helpers_;
   std::mutex m_;
   std::condition_variable wake_, finished_;
   Task task_ = nullptr;
   void* context_ = nullptr;
-  Int count_ = 0, next_ = 0, done_ = 0;  // tasks of the current call, taken, finished
+  Int next_ = 0;                        // tasks of the current call taken (under the lock)
+  std::atomic<Int> count_{0}, done_{0};  // tasks of the current call, finished
+  // The current call's number (low 32 bits, high word) and its next task (low word), for the
+  // hand-out without the lock.
+  std::atomic<std::uint64_t> ticket_{0};
   unsigned long generation_ = 0;        // calls so far: a helper works once per call
   bool quit_ = false;
   // Mirrors of generation_, quit_ and (done_ == count_) that helpers and the caller watch
