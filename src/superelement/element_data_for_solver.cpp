@@ -71,6 +71,7 @@ Int ownerArray(Int IA, Int KPCD, Int KPLC, Int KPAR) {
   if (safe.IERR() < 0) return 0;
   iworkWord(KPLC + IA - 1) = base;
   ip = iworkWord(KPCD + mpcdWord::IPMPLC - 1) + IA - 1;
+  noteControlWordWritten(kMplcdArray, ip, base);
   SCDW00(kMplcdArray, ip, base);
   return safe.IERR() < 0 ? 0 : base;
 }

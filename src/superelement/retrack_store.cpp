@@ -23,18 +23,19 @@ Int& retrackRepeatSwitch() { return safe.word(39); }
 
 namespace {
 // Slot SLOT of element IELT's MPLCD block, its entry words read by ENTRY.
-template <typename EntryWord>
-Int slotOfBlock(Int IELT, Int SLOT, EntryWord entry) {
+// Slot SLOT of element IELT's MPLCD block, its entry words read by ENTRY and the slot by WORD.
+template <typename EntryWord, typename ArrayWord>
+Int slotOfBlock(Int IELT, Int SLOT, EntryWord entry, ArrayWord word) {
   const Int b = entry(IELT, mpcdWord::IPMPLC);
   if (b < 1 || safe.IERR() < 0) return 0;
   // A basic element's block is short: a slot past its end is absent, not the next block's word.
   const Int n = entry(IELT, mpcdWord::NMPLCD);
   if (SLOT < 1 || SLOT > n || safe.IERR() < 0) return 0;
-  return ICDR00(kMplcdArray, b + SLOT - 1);
+  return word(kMplcdArray, b + SLOT - 1);
 }
 }  // namespace
 
-Int elementSlot(Int IELT, Int SLOT) { return slotOfBlock(IELT, SLOT, elementEntryWord); }
+Int elementSlot(Int IELT, Int SLOT) { return slotOfBlock(IELT, SLOT, elementEntryWord, ICDR00); }
 
 Int keptElementEntryWord(Int IELT, Int W) {
   if (!elementEntriesKept || !keepingControlWords()) return elementEntryWord(IELT, W);
@@ -42,7 +43,10 @@ Int keptElementEntryWord(Int IELT, Int W) {
   return keptControlWord(kMpcdArray, elementEntryStart(IELT) + W - 1);
 }
 
-Int keptElementSlot(Int IELT, Int SLOT) { return slotOfBlock(IELT, SLOT, keptElementEntryWord); }
+Int keptElementSlot(Int IELT, Int SLOT) {
+  if (!elementEntriesKept || !keepingControlWords()) return elementSlot(IELT, SLOT);
+  return slotOfBlock(IELT, SLOT, keptElementEntryWord, keptControlWord);
+}
 
 Int tableWord(Int ARRAY, Int R1, Int R) { return ICDR00(ARRAY, R1 + R - 1); }
 

@@ -30,15 +30,15 @@ Int& retrackRepeatSwitch();
 // MPLCD slot SLOT of element IELT (0 when unreadable or past the end of its block).
 Int elementSlot(Int IELT, Int SLOT);
 // Through a fetch sequence of the solver hand-over the retracking's store reads the element
-// entries (array 11) and the subelement lists (array 14), which do not change within it, from
-// the words kept for it (keptControlWord); off, every word is read on its own. The words are the
-// same either way.
+// entries (array 11), the subelement lists (array 14) and a basic element's MPLCD slots (array
+// 12, whose writes within the sequence keep the kept words true), from the words kept for it
+// (keptControlWord); off, every word is read on its own. The words are the same either way.
 inline bool elementEntriesKept = true;
 // Word W of element IELT's entry (elementEntryWord), from the kept words while they are kept
 // and elementEntriesKept is on.
 Int keptElementEntryWord(Int IELT, Int W);
-// Slot SLOT of element IELT's MPLCD block as elementSlot gives it, its entry words read as
-// keptElementEntryWord reads them.
+// Slot SLOT of element IELT's MPLCD block as elementSlot gives it, read as keptElementEntryWord
+// reads the entry words.
 Int keptElementSlot(Int IELT, Int SLOT);
 // Word of one column of the table: row R (relative) of the table starting at R1.
 Int tableWord(Int ARRAY, Int R1, Int R);

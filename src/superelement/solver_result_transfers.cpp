@@ -40,6 +40,7 @@ Int rowMarkers(Int IELT, Int IPLCD, Int NDOF) {
   CDAC01(8, ip, NDOF, 0);
   iworkWord(IPLCD + kMarkerSlot - 1) = markers;
   ip = elementEntryWord(IELT, 13) + kMarkerSlot - 1;
+  noteControlWordWritten(12, ip, markers);
   SCDW00(12, ip, markers);
   return safe.IERR() < 0 ? 0 : markers;
 }

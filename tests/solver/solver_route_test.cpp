@@ -626,15 +626,16 @@ void expectSpringSolutions(Int base, const std::vector<Real>& u,
   }
 }
 
-// QFXS71 on the spring superelement SE as the first-level mother of its five springs, its kept
-// control record as the reduction left it: the flag, the mother's record in MACDM and the
-// first word of the springs' records in BASE.
-Int retrackSprings(Int se, std::vector<Int>& macdm, Int& base) {
+// QFXS71 on the spring superelement SE as the first-level mother of its five springs under the
+// mother's L*m LM (0 none), its kept control record as the reduction left it: the flag, the
+// mother's record in MACDM and the first word of the springs' records in BASE.
+Int retrackSprings(Int se, std::vector<Int>& macdm, Int& base, Int lm = 0) {
   keepControlRecord(se, 1002, 1);
   base = IACD03(40, safe.NMACD());
   macdm.assign(16, 0);
   std::vector<Int> macd(16, -1);
   macdm[0] = se;
+  macdm[1] = lm;
   macdm[9] = -1;
   macdm[6] = -1;
   Int ierr = 0;
@@ -677,14 +678,17 @@ TEST_F(SolverRoute, RetrackingStoresEverySubelementFromOneExchange) {
   EXPECT_EQ(solverInterface.IELT, 0);
 }
 
-// The same exchange with the element entries and subelement lists read from the words kept for
-// the fetch sequence and read one by one (elementEntriesKept off): the same retracking records
-// and solution matrices, each the chain's displacements by hand.
+// The same exchange with the element entries, subelement lists and MPLCD slots read from the
+// words kept for the fetch sequence and read one by one (elementEntriesKept off), under a unity
+// L*m, so that every spring's kept load-combined results (its slots 10-12) are taken into its
+// record: the same retracking records and matrices, each solution the chain's displacements by
+// hand, the results those of the slots.
 TEST_F(SolverRoute, RetrackingStoresTheSameWordsWithTheElementEntriesKept) {
   const std::vector<Real> u = {0.2, 0.4, 0.6, 0.8, 0.0, 1.0};
+  const std::vector<Real> m13 = {5, 6};
   struct Outcome {
     std::vector<Int> records;
-    std::vector<std::vector<Real>> solutions;
+    std::vector<std::vector<Real>> solutions, further;
     bool keeping = false;
   };
   auto retracked = [&](bool kept) {
@@ -693,6 +697,14 @@ TEST_F(SolverRoute, RetrackingStoresTheSameWordsWithTheElementEntriesKept) {
     elementEntriesKept = kept;
     springs();
     recordCalls();
+    setSlot(1, 2, 4);
+    setSlot(1, 3, 0);
+    setSlot(1, 10, writeSupermatrix(5, {1, 3}, {1, 2}, {1, 2}));
+    setSlot(1, 11, writeSupermatrix(5, {1, 3}, {1, 2}, {3, 4}));
+    setSlot(1, 12, writeSupermatrix(5, {1, 3}, {1, 2}, m13));
+    const Int unity = IACD03(41, 3);
+    putWord(41, unity + 2, 1);
+    safe.NIWORK() = 40000;
     Outcome o;
     solverRoute.QFX_WHAT2RECV = [](PslDescriptor& d, const Int*, Int&, PslControl&, Int&) {
       d.word(2) = 220;
@@ -704,15 +716,17 @@ TEST_F(SolverRoute, RetrackingStoresTheSameWordsWithTheElementEntriesKept) {
     };
     std::vector<Int> macdm;
     Int base = 0;
-    EXPECT_EQ(retrackSprings(kSe, macdm, base), 1);
+    EXPECT_EQ(retrackSprings(kSe, macdm, base, unity), 1);
     expectSpringSolutions(base, u);
     const Int nmacd = safe.NMACD();
     o.records.assign(std::size_t(5 * nmacd), 0);
     Int ip = base;
     NCDR01(40, ip, 5 * nmacd, o.records.data());
     for (Int b = 0; b < 5; ++b) {
-      const Int m = o.records[std::size_t(b * nmacd + 4)];
+      const Int m = o.records[std::size_t(b * nmacd + 4)], f = o.records[std::size_t(b * nmacd + 12)];
       o.solutions.push_back(m > 0 ? readSupermatrix(m) : std::vector<Real>{});
+      o.further.push_back(f > 0 ? readSupermatrix(f) : std::vector<Real>{});
+      EXPECT_EQ(o.further.back(), m13) << "spring " << b + 1 << ": a copy of its slot 12";
     }
     elementEntriesKept = true;
     return o;
@@ -721,8 +735,10 @@ TEST_F(SolverRoute, RetrackingStoresTheSameWordsWithTheElementEntriesKept) {
   EXPECT_TRUE(kept.keeping) << "the exchange runs within a fetch sequence";
   EXPECT_EQ(kept.records, plain.records);
   ASSERT_EQ(kept.solutions.size(), plain.solutions.size());
-  for (std::size_t b = 0; b < plain.solutions.size(); ++b)
+  for (std::size_t b = 0; b < plain.solutions.size(); ++b) {
     EXPECT_EQ(bitsOf(kept.solutions[b]), bitsOf(plain.solutions[b])) << "spring " << b + 1;
+    EXPECT_EQ(bitsOf(kept.further[b]), bitsOf(plain.further[b])) << "spring " << b + 1;
+  }
 }
 
 // An integer work area that holds the superelement's control data but not its freedom lists:

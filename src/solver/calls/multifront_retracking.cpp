@@ -28,6 +28,7 @@
 #include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_zeroing.hpp"
+#include "superelement/kept_control_words.hpp"
 #include "superelement/partition_access.hpp"
 #include "superelement/retrack_substitution.hpp"
 #include "superelement/retracking_driver.hpp"
@@ -200,6 +201,7 @@ Int prepareSubelementRecord(Int IFILE, Int ISUB, Int mother, Int ip, Int ip2, In
     if (f < 0) return f;
     // No row is stored yet: E's own exchange starts its row markers afresh.
     Int p = entryWord(E, mpcdWord::IPMPLC) + 7;
+    noteControlWordWritten(kMplcdArray, p, 0);
     SCDW00(kMplcdArray, p, 0);
   }
   if (!ok) return combinationFailure();
@@ -739,6 +741,7 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
       closeAccess();
     }
     Int p = entryWord(E, mpcdWord::IPMPLC) + 7;
+    noteControlWordWritten(kMplcdArray, p, 0);
     SCDW00(kMplcdArray, p, 0);
     if (!releaseFurtherResult()) {
       end();
@@ -796,6 +799,7 @@ void QFXS71(Int IFILE, Int ISUB, Int NSUB, Int IPBASE, Int* MACDM, Int* MACD, In
     // The row markers of the stores are given up with the call.
     for (Int slot : {8, 7}) {
       Int p = entryWord(E, mpcdWord::IPMPLC) + slot - 1;
+      noteControlWordWritten(kMplcdArray, p, 0);
       SCDW00(kMplcdArray, p, 0);
     }
     if (!releaseFurtherResult()) {
