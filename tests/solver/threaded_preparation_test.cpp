@@ -24,6 +24,7 @@
 #include "solver/ordering/multilevel_separator.hpp"
 #include "solver/ordering/nested_dissection_entry.hpp"
 #include "solver/ordering/node_adjacency_graph.hpp"
+#include "solver/ordering/ordering_threads.hpp"
 #include "solver/symbolic/node_structure.hpp"
 #include "symbolic_host_model.hpp"
 

@@ -10,6 +10,7 @@
 #include <array>
 #include <exception>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "solver/ordering/nested_dissection_entry.hpp"
 #include "solver/ordering/node_adjacency_graph.hpp"
 #include "solver/ordering/ordering_quality.hpp"
+#include "solver/ordering/ordering_threads.hpp"
 
 namespace pelmox {
 
@@ -61,9 +63,9 @@ constexpr std::array<Candidate, 3> kCandidates{{
 
 // The choice with its candidates side by side: the minimum degree (1) on a thread of its
 // own while the nested dissection (2) runs on the others, and the minimum degree around its
-// separators (3) on one of those as soon as the separators are made. Each candidate works in words of its own (1 and 3
-// in areas of their own, 2 in IW from WORK on, as the plain choice has it), and the winner is
-// chosen from the counts in the plain choice's order, so the outcome is the same.
+// separators (3) on another as soon as the separators are made. Each candidate works in words
+// of its own (1 and 3 in areas of their own, 2 in IW from WORK on, as the plain choice has it),
+// and the winner is chosen from the counts in the plain choice's order: the same outcome.
 Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
                      Int4* ADJNCY, Int4* work, Int4* PERM, Int4* NODSEP, Int& ORDER,
                      bool report, int unit) {
@@ -75,7 +77,7 @@ Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
   std::vector<Int4> own1, own3;
   Counts c[3];
   std::exception_ptr failure;
-  std::thread first([&] {
+  auto candidate1 = [&] {
     try {
       own1.assign(std::size_t(area), 0);
       const OrderingWork segments =
@@ -85,7 +87,13 @@ Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
     } catch (...) {
       failure = std::current_exception();
     }
-  });
+  };
+  std::thread first;
+  try {
+    first = std::thread(candidate1);
+  } catch (const std::system_error&) {
+    candidate1();  // no thread to be had: the caller forms it first
+  }
   Int4 options[9];
   fillDissectionOptions(options);
   Int4* weights = behind + N;
@@ -93,31 +101,50 @@ Int4 chooseInThreads(const ElementNodeLists& lists, Int4 NEQ, Int A, Int4* XADJ,
   QFX_NODE_WEIGHTS(N, lists.XNODES, weights);
   for (Int4 i = 0; i <= N; ++i) labels[i] = 0;
   Int4 NSEPN = 0, NSEP = 0;
-  // The third candidate needs the separators alone: it is formed as soon as they are made,
-  // while the dissection still orders its parts.
+  // The third candidate needs the separators alone: it is formed on a thread of its own as
+  // soon as they are made, while the dissection orders its parts and the second candidate's
+  // tree is counted.
+  std::exception_ptr failure3;
   auto third = [&] {
-    own3.assign(std::size_t(N + area), 0);
-    Int4* const perm3 = own3.data();
+    try {
+      own3.assign(std::size_t(N + area), 0);
+      Int4* const perm3 = own3.data();
+      Int4* const area3 = perm3 + N;
+      const OrderingWork segments = carveOrderingWork(area3, lists.NELEM, N, lists.NELNOD, NEQ);
+      QFX_SEP_MMD(lists, NEQ, kMaxint, 0, -1, perm3, segments, 0, NSEPN, NSEP, NODSEP, unit);
+      c[2] = countsOf(lists, A, XADJ, ADJNCY, perm3, area3, area3 + N);
+    } catch (...) {
+      failure3 = std::current_exception();
+    }
+  };
+  std::thread thirdThread;
+  auto separatorsReady = [&] {
     QFX_LABEL_SEPARATORS(N, NSEPN, NSEP, NODSEP, labels + 1);
-    Int4* const area3 = perm3 + N;
-    const OrderingWork segments = carveOrderingWork(area3, lists.NELEM, N, lists.NELNOD, NEQ);
-    QFX_SEP_MMD(lists, NEQ, kMaxint, 0, -1, perm3, segments, 0, NSEPN, NSEP, NODSEP, unit);
-    c[2] = countsOf(lists, A, XADJ, ADJNCY, perm3, area3, area3 + N);
+    try {
+      thirdThread = std::thread(third);
+    } catch (const std::system_error&) {
+      third();  // no thread to be had: formed here
+    }
+  };
+  auto joinAll = [&] {
+    if (first.joinable()) first.join();
+    if (thirdThread.joinable()) thirdThread.join();
   };
   bool dissected = false;
   try {
     dissected = dissectionWithSeparatorsFirst(N, XADJ, ADJNCY, weights, 1, options, work, behind,
-                                              labels, third) == 0;
+                                              labels, separatorsReady) == 0;
+    if (dissected) {
+      QFX_INVERSE_PERM(N, work, behind);
+      c[1] = countsOf(lists, A, XADJ, ADJNCY, work, behind, behind + N);
+    }
   } catch (...) {
-    first.join();
+    joinAll();
     throw;
   }
-  first.join();
+  joinAll();
   if (failure) std::rethrow_exception(failure);
-  if (dissected) {
-    QFX_INVERSE_PERM(N, work, behind);
-    c[1] = countsOf(lists, A, XADJ, ADJNCY, work, behind, behind + N);
-  }
+  if (failure3) std::rethrow_exception(failure3);
   const int candidates = dissected ? 3 : 1;
   double best = 0.0;
   int winner = 1;

@@ -9,8 +9,9 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
-#include <thread>
 #include <type_traits>
+
+#include "solver/ordering/ordering_threads.hpp"
 
 namespace pelmox {
 namespace {
@@ -343,10 +344,7 @@ Int4 MultilevelSeparator::splitInThreads(const SeparatorGraph& g, Int4* where,
       }
     }
   };
-  std::vector<std::thread> team;
-  for (int k = 1; k < std::min(threads, runs); ++k) team.emplace_back(work);
-  work();
-  for (std::thread& t : team) t.join();
+  runOnThreads(std::min(threads, runs), work);
   for (const std::exception_ptr& f : failures)
     if (f) std::rethrow_exception(f);
   // Chosen in the order of the runs, as one after the other.

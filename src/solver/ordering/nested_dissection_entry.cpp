@@ -18,14 +18,13 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "deps/blas_lapack.hpp"
 #include "platform/units.hpp"
 #include "solver/calls/solver_state.hpp"
 #include "solver/ordering/minimum_degree.hpp"
 #include "solver/ordering/multilevel_separator.hpp"
+#include "solver/ordering/ordering_threads.hpp"
 
 namespace pelmox {
 namespace {
@@ -430,10 +429,7 @@ Int4 orderInThreads(DissectionShared& s, Graph& whole, Int4 N, int threads,
       }
     }
   };
-  std::vector<std::thread> helpers;
-  for (int k = 1; k < threads; ++k) helpers.emplace_back(work);
-  work();
-  for (std::thread& t : helpers) t.join();
+  runOnThreads(threads, work);
   if (failure) std::rethrow_exception(failure);
   return rc;
 }
@@ -516,11 +512,6 @@ Int4 dissect(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const I
 }
 
 }  // namespace
-
-int orderingThreads() {
-  const int set = orderingThreadCount;
-  return std::max(1, set > 0 ? set : openblas_get_num_threads());
-}
 
 Int4 QFX_WINND(Int4 N, Int4* XADJ, Int4* ADJNCY, Int4* VWGT, Int4 NUMFLAG, const Int4* OPTIONS,
                Int4* PERM, Int4* INVP, Int4* ISEP) {

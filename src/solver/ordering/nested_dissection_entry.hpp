@@ -17,10 +17,6 @@ namespace pelmox {
 // count; false: one recursion on the caller (the same ordering). Debug output (level 1 and
 // more) always takes the recursion, whose separator lines come in its order.
 inline bool dissectionInThreads = true;
-// Threads of the solver's orderings; 0 (the default) follows the run's BLAS thread count.
-inline int orderingThreadCount = 0;
-// The threads the solver's orderings use: orderingThreadCount, or the BLAS thread count.
-int orderingThreads();
 
 // Orders the N nodes of the graph (XADJ(1..N+1), ADJNCY, node weights VWGT; numbered from 1
 // when NUMFLAG is 1, else from 0). OPTIONS(0..8): word 0 = 0 takes the defaults 3, 1, 2, 0, 1,
