@@ -2,6 +2,8 @@
 // numbered units, and the rounding rule of stored command values.
 #include "control/line_helpers.hpp"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -20,6 +22,19 @@ std::string intField(Int value, int width) {
   if (text.size() > field.size()) return std::string(field.size(), '*');
   field.replace(field.size() - text.size(), text.size(), text);
   return field;
+}
+
+void putIntField(char* text, Int value, int width) {
+  if (width <= 0) return;
+  char digits[24];
+  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+  const int n = static_cast<int>(end - digits);
+  if (n > width) {
+    std::fill_n(text, width, '*');
+    return;
+  }
+  std::fill_n(text, width - n, ' ');
+  std::copy(static_cast<const char*>(digits), end, text + (width - n));
 }
 
 std::string realField(std::string_view fmt, Real value) {

@@ -11,6 +11,8 @@ namespace pelmox {
 
 // VALUE right-justified in WIDTH characters (Iw); asterisks when it does not fit.
 std::string intField(Int value, int width);
+// intField(VALUE, WIDTH) written over the WIDTH characters from TEXT.
+void putIntField(char* text, Int value, int width);
 // VALUE written with the one-item format FMT, e.g. "(F10.2)" or "(1PE10.2)"; the field is
 // as wide as the format writes it (asterisks on overflow, as the format engine does).
 std::string realField(std::string_view fmt, Real value);

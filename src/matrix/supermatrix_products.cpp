@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "datahandling/allocation_accounts.hpp"
 #include "datahandling/control_data.hpp"
@@ -320,6 +321,10 @@ void MULT21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
     IERR = check;
     return report("Error from CHCK20", true);
   }
+  // The copies' words, for their return after ZERO21 (mult21KeepOperandCopies).
+  static thread_local std::vector<Int> keptCopies;
+  const bool keep = mult21KeepOperandCopies && check == 0;
+  if (keep) keptCopies.assign(&iwork(1), &iwork(1) + (next - 1));
   const Int aop = std::abs(IOP);
   if (aop < 10) {
     Int flag = 0;
@@ -362,8 +367,11 @@ void MULT21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
     return leave();
   }
 
-  // The general product. ZERO21 used IWORK from its first word: the copies are made again.
-  if (!copyOperandMdis({{IARA, IPA}, {IARB, IPB}, {IARC, IPC}}, pos, next)) {
+  // The general product. ZERO21 used IWORK from its first word: the copies are put back, or
+  // made again.
+  if (keep) {
+    std::copy(keptCopies.begin(), keptCopies.end(), &iwork(1));
+  } else if (!copyOperandMdis({{IARA, IPA}, {IARB, IPB}, {IARC, IPC}}, pos, next)) {
     IERR = -1;
     return report("Error from KELDAT DHS ", false);
   }

@@ -15,6 +15,10 @@ namespace pelmox {
 // shares its MA with A or B, -3 partitions, -4 operation code, -5 IWORK, -6 work area, or the
 // flag of ZERO21, TRAM21, ADDM21 or the block loop.
 void MULT21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, Int& IERR);
+// MULT21 keeps the words of the operands' MDI copies while ZERO21 clears C (ZERO21 takes IWORK
+// from its first word, but writes only C's block addresses, never an MDI) and puts them back,
+// rather than reading the three MDIs again. Off: the copies are made again.
+inline bool mult21KeepOperandCopies = true;
 
 // Checks the MDI copies MDIA, MDIB, MDIC for operation IOP: RESULT 0 general product, 1 A or
 // B zero, 2 A unity, 3 B unity; -1 types, -2 C overwrites an operand, -3 partitions, -4 code.

@@ -310,9 +310,17 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
                                       : " ELEMENT LOADCASE POINT       X          Y     ";
         head += "     Z         PX         PY         PZ    " "     MX         MY         MZ  ";
         WRLINE(std::string_view(head));
+        std::string line;
         for (int p = 0; p < 3; ++p) {
-          std::string line = seField(userNumber, 7) + seField(j, 7) + seField(p + 1, 7);
-          line.resize(kForceLineWidth, ' ');
+          if (fbes78NumbersInPlace) {
+            line.assign(kForceLineWidth, ' ');
+            putIntField(line.data(), userNumber, 7);
+            putIntField(line.data() + 7, j, 7);
+            putIntField(line.data() + 14, p + 1, 7);
+          } else {
+            line = seField(userNumber, 7) + seField(j, 7) + seField(p + 1, 7);
+            line.resize(kForceLineWidth, ' ');
+          }
           // The middle point's coordinates stay blank.
           writeForceFields(xyz + 3 * p, ef + 6 * p, p != 1, line.data() + 22);
           line.replace(kForceLineWidth - 9, 9, "     BEAS");

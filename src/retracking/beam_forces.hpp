@@ -17,6 +17,10 @@ namespace pelmox {
 // word 1 not ISE.
 void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* EC,
             Int NEC, Int ISTIF, Int IPMRES, Int ILOOP, Real* STFO, Int& IPWCOM, Int& IERR);
+// FBES78 writes the element, column and point numbers of a printed force line in place in
+// the line (putIntField) rather than joining three fields made as strings. Off: the fields are
+// made and joined.
+inline bool fbes78NumbersInPlace = true;
 // Contribution SCORR(6, 3) of one span load (intensities in local axes) at the three points;
 // KIND the load's kind, IOPT the position option.
 void FBEL78(const Real* RINT, Int KIND, Int IOPT, Int NEC, const Real* EC, Real L, Int NSC,

@@ -79,5 +79,23 @@ TEST(LineHelpers, NearestIntAgreesWithLlround) {
   }
 }
 
+TEST(LineHelpers, IntegerFieldWrittenInPlaceIsTheFieldMadeAsAString) {
+  // putIntField against intField (std::to_string right-justified, asterisks when too wide):
+  // values that fill the field, overflow it by one, negatives, the extremes of Int, widths 1
+  // to 12; the characters around the field stay untouched.
+  const Int values[] = {0,       7,          -7,         999999,   1000000, 9999999, 10000000,
+                        -999999, -1000000,   123456789, -12345678, std::numeric_limits<Int>::max(),
+                        std::numeric_limits<Int>::min()};
+  for (const int width : {1, 2, 6, 7, 8, 12})
+    for (const Int v : values) {
+      std::string line(width + 4, '#');
+      putIntField(line.data() + 2, v, width);
+      EXPECT_EQ(line, "##" + intField(v, width) + "##") << "value " << v << " width " << width;
+    }
+  std::string line = "abc";
+  putIntField(line.data(), 5, 0);
+  EXPECT_EQ(line, "abc");
+}
+
 }  // namespace
 }  // namespace pelmox

@@ -1,6 +1,7 @@
 // The stresses of LHEX elements formed on the run's threads while the calling thread prints and
 // stores those before them (lhexStressWindow), and the beams' forces through one shared force
-// matrix (pris78SharedForceMatrix), against the plain element-after-element loop: a block of LHEX
+// matrix (pris78SharedForceMatrix) with their printed force lines numbered in place
+// (fbes78NumbersInPlace), against the plain element-after-element loop: a block of LHEX
 // bricks with a line of BEAS beams and a TRUS bar among its elements, two load cases. The plain loop's results file and print file are the truth; every other way (the
 // windows of 1, 3 and 256 elements and the built program as a user runs it, at 1 and 4 threads)
 // must give them byte for byte but for the run's date and time.
@@ -17,6 +18,7 @@
 #include "e2e/run_support.hpp"
 #include "platform/program_stop.hpp"
 #include "platform/units.hpp"
+#include "retracking/beam_forces.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/stress_print.hpp"
 
@@ -122,6 +124,7 @@ int runInProcess(const RunFolder& f, bool fast, Int length, int threads) {
       lhexStressWindow = fast;
       lhexStressWindowLength = length;
       pris78SharedForceMatrix = fast;
+      fbes78NumbersInPlace = fast;
       const char* argv[] = {"pelmox"};
       try {
         ProgramEntry(1, 0, commandLineFromArguments(1, argv), 0);
@@ -178,6 +181,7 @@ TEST(LhexStressWindow, ThreadsAndWindowsGiveThePlainLoopsFilesByteForByte) {
     EXPECT_EQ(named(records, "RVSTRESS").size(), 2u * (16 + 1)) << count;
     EXPECT_EQ(named(records, "RVFORCES").size(), 2u * 3) << count;
     EXPECT_TRUE(anyLineContains(plain.lines("PELMOX.LIS"), "   LHEX")) << count;
+    EXPECT_TRUE(anyLineContains(plain.lines("PELMOX.LIS"), " POINT       X          Y          Z         PX")) << count;
     for (const Int length : {256, 3, 1}) {
       const std::string name = "window of " + std::to_string(length) + ", " + count;
       RunFolder run;

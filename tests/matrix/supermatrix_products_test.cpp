@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "datahandling/timers_and_run_log.hpp"
 #include "shell/configuration_store.hpp"
 #include "supermatrix_algebra_support.hpp"
@@ -24,6 +26,7 @@ class SupermatrixProductsTest : public testing::SupermatrixAlgebraFixture {
   void TearDown() override {
     resetConfigurationStore();
     resetSplitMode();
+    mult21KeepOperandCopies = true;
     SupermatrixAlgebraFixture::TearDown();
   }
   // A random dense N x N matrix as a supermatrix of type IT keeps it (symmetric for type 4).
@@ -74,6 +77,39 @@ TEST_F(SupermatrixProductsTest, EveryCodeAndTypePairMatchesDgemm) {
         }
       }
   }
+}
+
+TEST_F(SupermatrixProductsTest, KeptOperandCopiesGiveTheCopiesMadeAgainWordForWord) {
+  // The operands' MDI copies kept across ZERO21 (mult21KeepOperandCopies) against the copies
+  // read again: every type pair and code, C's words equal bit for bit, and both dgemm's product.
+  const int n = 10, p = 4;
+  for (Int ta : {2, 3, 4, 5})
+    for (Int tb : {2, 3, 4, 5})
+      for (Int code : kCodes) {
+        const Dense a = operand(ta, n, p, unsigned(10 * ta + tb));
+        const Dense b = operand(tb, n, p, unsigned(100 + 10 * ta + tb));
+        const Dense c0 = testing::randomDense(n, n, unsigned(200 + 10 * ta + tb));
+        Dense result[2];
+        for (const bool keep : {false, true}) {
+          mult21KeepOperandCopies = keep;
+          const Int ipa = establish(ta, n, n, p, p), ipb = establish(tb, n, n, p, p);
+          const Int ipc = establish(5, n, n, p, p);
+          store(ipa, a);
+          store(ipb, b);
+          store(ipc, c0);
+          ASSERT_EQ(multiply(ipa, ipb, ipc, code), 0)
+              << "types " << ta << "," << tb << " code " << code << " keep " << keep;
+          result[keep] = load(ipc);
+        }
+        mult21KeepOperandCopies = true;
+        ASSERT_EQ(result[0].v.size(), result[1].v.size());
+        EXPECT_EQ(std::memcmp(result[0].v.data(), result[1].v.data(),
+                              result[0].v.size() * sizeof(double)),
+                  0)
+            << "types " << ta << "," << tb << " code " << code;
+        EXPECT_LT(testing::relDiff(result[1], expected(a, b, c0, code)), 1e-13)
+            << "types " << ta << "," << tb << " code " << code;
+      }
 }
 
 TEST_F(SupermatrixProductsTest, RectangularPartitionsForEveryTransposeDigit) {
