@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,7 @@
 #include "matrix/supermatrix_transfers.hpp"
 #include "platform/format_engine.hpp"
 #include "retracking/element_forces.hpp"
+#include "retracking/force_line_fields.hpp"
 #include "retracking/stress_point_records.hpp"
 #include "shell/print_module.hpp"
 #include "superelement/retrack_store.hpp"
@@ -55,6 +57,13 @@ void endSection(const Real* EC, const Real* T, const Real* F, const Real* ecc, R
 // A line of the force table: element, column and point in I7, a blank, X, Y, Z and the six
 // forces in 1PE11.3, then "     BEAS".
 constexpr std::size_t kForceLineWidth = 22 + 9 * 11 + 9;
+// The heading of the force table, in the results of the displacement vectors or load cases.
+constexpr std::string_view kDdvectorHead =
+    " ELEMENT DDVECTOR POINT       X          Y          Z         PX         PY         PZ    "
+    "     MX         MY         MZ  ";
+constexpr std::string_view kLoadcaseHead =
+    " ELEMENT LOADCASE POINT       X          Y          Z         PX         PY         PZ    "
+    "     MX         MY         MZ  ";
 
 // Writes the coordinates XYZ of a point (left blank without COORDINATES) and its six forces EF
 // in 1PE11.3 fields into TEXT, the line from its 23rd character: one transfer of the compiled
@@ -306,12 +315,25 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
       }
       if (IPRINT > 1) {
         CHGPAG(4);
-        std::string head = ILOOP <= 4 ? " ELEMENT DDVECTOR POINT       X          Y     "
-                                      : " ELEMENT LOADCASE POINT       X          Y     ";
-        head += "     Z         PX         PY         PZ    " "     MX         MY         MZ  ";
-        WRLINE(std::string_view(head));
+        WRLINE(ILOOP <= 4 ? kDdvectorHead : kLoadcaseHead);
         std::string line;
         for (int p = 0; p < 3; ++p) {
+          if (fbes78DirectFields) {
+            char text[kForceLineWidth];
+            std::memset(text, ' ', 22);
+            putIntField(text, userNumber, 7);
+            putIntField(text + 7, j, 7);
+            putIntField(text + 14, p + 1, 7);
+            // The middle point's coordinates stay blank.
+            if (p != 1)
+              putForceFields(text + 22, xyz + 3 * p, 3);
+            else
+              std::memset(text + 22, ' ', 33);
+            putForceFields(text + 55, ef + 6 * p, 6);
+            std::memcpy(text + kForceLineWidth - 9, "     BEAS", 9);
+            WRLINE(std::string_view(text, kForceLineWidth));
+            continue;
+          }
           if (fbes78NumbersInPlace) {
             line.assign(kForceLineWidth, ' ');
             putIntField(line.data(), userNumber, 7);

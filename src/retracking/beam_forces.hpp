@@ -21,6 +21,10 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
 // the line (putIntField) rather than joining three fields made as strings. Off: the fields are
 // made and joined.
 inline bool fbes78NumbersInPlace = true;
+// FBES78 writes a printed force line into one buffer, its numbers through putForceFields
+// rather than the edit loop of "(1P,9E11.3)". Off: the line is made as fbes78NumbersInPlace
+// says, its numbers through the compiled format.
+inline bool fbes78DirectFields = true;
 // Contribution SCORR(6, 3) of one span load (intensities in local axes) at the three points;
 // KIND the load's kind, IOPT the position option.
 void FBEL78(const Real* RINT, Int KIND, Int IOPT, Int NEC, const Real* EC, Real L, Int NSC,

@@ -1,10 +1,12 @@
 // The stresses of LHEX elements formed on the run's threads while the calling thread prints and
 // stores those before them (lhexStressWindow), and the beams' forces through one shared force
-// matrix (pris78SharedForceMatrix) with their printed force lines numbered in place
-// (fbes78NumbersInPlace), against the plain element-after-element loop: a block of LHEX
-// bricks with a line of BEAS beams and a TRUS bar among its elements, two load cases. The plain loop's results file and print file are the truth; every other way (the
-// windows of 1, 3 and 256 elements and the built program as a user runs it, at 1 and 4 threads)
-// must give them byte for byte but for the run's date and time.
+// matrix (pris78SharedForceMatrix), with their printed force lines numbered in place
+// (fbes78NumbersInPlace) and their numbers' fields made directly (fbes78DirectFields), against
+// the plain element-after-element loop: a block of LHEX bricks with a line of BEAS beams and a
+// TRUS bar among its elements, two load cases. The plain loop's results file and print file are
+// the truth; every other way (the windows of 1, 3 and 256 elements and the built program as a
+// user runs it, at 1 and 4 threads) must give them byte for byte but for the run's date and
+// time.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -125,6 +127,7 @@ int runInProcess(const RunFolder& f, bool fast, Int length, int threads) {
       lhexStressWindowLength = length;
       pris78SharedForceMatrix = fast;
       fbes78NumbersInPlace = fast;
+      fbes78DirectFields = fast;
       const char* argv[] = {"pelmox"};
       try {
         ProgramEntry(1, 0, commandLineFromArguments(1, argv), 0);
