@@ -244,6 +244,90 @@ void MULT20(const Int* MDIA, const Int* MDIB, const Int* MDIC, Int NEXT, Real* S
   }
 }
 
+namespace {
+
+// Words of the MDI of a one-block matrix: 9 for type 4, 11 for type 5.
+constexpr Int kOneBlockMdiWords = 11;
+
+// The first kOneBlockMdiWords words at word IP of array IA into W (those behind a shorter MDI
+// are the array's next words, or 0): from the page that holds them, or read as readMdi reads.
+// False where the MDI cannot be read or is longer.
+bool readOneBlockMdi(Int IA, Int IP, Int* W) {
+  if (const Int* at = controlWordsInPage(IA, IP, kOneBlockMdiWords, false)) {
+    std::copy(at, at + kOneBlockMdiWords, W);
+    return true;
+  }
+  static thread_local std::vector<Int> mdi;
+  if (!readMdi(IA, IP, mdi) || static_cast<Int>(mdi.size()) > kOneBlockMdiWords) return false;
+  std::fill(std::copy(mdi.begin(), mdi.end(), W), W + kOneBlockMdiWords, Int{0});
+  return true;
+}
+
+// The matrix-data file (MA word 1) and the first block entry (MA word 3) of the MDI copy.
+void oneBlockMa(const MdiCopy& mdi, Int& file, Int& entry) {
+  if (const Int* at = controlWordsInPage(mdi.IAMA(), mdi.IPMA(), 3, false)) {
+    file = at[0];
+    entry = at[2];
+    return;
+  }
+  file = maFile(mdi);
+  entry = maEntry(mdi, 1);
+}
+
+}  // namespace
+
+Int multiplySingleBlocks(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC,
+                         std::vector<Real>& OUT, std::vector<Int>& MDIC) {
+  if (safe.IPSW02() > 0) return 0;
+  Int mode = 0;
+  if (SPLT00("GET", "MATRIX", mode)) return 0;
+  Int w[3][kOneBlockMdiWords];
+  if (!readOneBlockMdi(IARA, IPA, w[0]) || !readOneBlockMdi(IARB, IPB, w[1]) ||
+      !readOneBlockMdi(IARC, IPC, w[2]))
+    return 0;
+  const MdiCopy A{w[0]}, B{w[1]}, C{w[2]};
+  const auto oneBlock = [](const MdiCopy& x) {
+    return x.NRP() == 1 && ((x.type() == 4 && x.NCP() == -1) || (x.type() == 5 && x.NCP() == 1));
+  };
+  if (!oneBlock(A) || !oneBlock(B) || !oneBlock(C) || B.type() != 5 || C.type() != 5) return 0;
+  const Int ar = A.rows(1), ac = A.type() == 4 ? ar : A.cols(1);
+  if (ar < 1 || ac != B.rows(1) || C.rows(1) != ar || C.cols(1) != B.cols(1) || B.cols(1) < 1)
+    return 0;
+  const auto sameMa = [&](const MdiCopy& x) { return x.IAMA() == C.IAMA() && x.IPMA() == C.IPMA(); };
+  if (sameMa(A) || sameMa(B) || !mdiConsistent(C)) return 0;
+  MDIC.assign(w[2], w[2] + kOneBlockMdiWords);
+  // The block entries: both operand blocks stored, C's address one that MULT21's clearing and
+  // write would keep (ZERO21 turns an address 1 into "no space yet").
+  Int files[3] = {}, entries[3] = {};
+  for (int m = 0; m < 3; ++m) oneBlockMa(MdiCopy{w[m]}, files[m], entries[m]);
+  if (dhsFailed() || entries[0] <= 0 || entries[1] <= 0 || entries[2] == 1) return 0;
+  Int sector = 1;
+  for (Int f : files) sector = std::max(sector, std::abs(NWSI02(f)));
+  const Int lblk = blockLength(sector);
+  const Int K = lblk > safe.NWORK() ? 0 : superblockWidth(safe.NWORK(), lblk);
+  const Int next = 1 + (A.type() == 4 ? 9 : 11) + 2 * kOneBlockMdiWords;
+  if (dhsFailed() || K < 1 || next + 8 * K * K + 8 * K + 8 > safe.NIWORK()) return 0;
+  for (int m = 0; m < 3; ++m) w[m][1] = files[m];
+  // The slots of MULT20: B's block, then A's, then the first of C's.
+  Real* slotB = WORK();
+  Real* slotA = slotB + lblk;
+  Real* slotC = slotB + (1 + K) * lblk;
+  const auto slot = [&](Real* s) { return std::span<Real>(s, static_cast<std::size_t>(lblk)); };
+  Int bRows = 0, bCols = 0, aRows = 0, aCols = 0, diag = 0, status = 0, id = 0;
+  GETS20(1, 1, w[1], bRows, bCols, slot(slotB), diag, status, id);
+  if (status != 0) return status < 0 ? status : -1;
+  GETS20(1, 1, w[0], aRows, aCols, slot(slotA), diag, status, id);
+  if (status != 0) return status < 0 ? status : -1;
+  Int flag = 0;
+  MULT10(slotA, slotB, slotC, aCols, aRows, bCols, 1, flag);
+  if (flag != 0) return flag < 0 ? flag : -1;
+  PUTS20(1, 1, w[2], aRows, bCols, std::span<const Real>(slotC, static_cast<std::size_t>(lblk)), 0,
+         status, id);
+  if (status < 0) return status;
+  OUT.assign(slotC, slotC + aRows * bCols);
+  return 1;
+}
+
 void MULT24(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, Int& IERR) {
   IERR = 10;
 }

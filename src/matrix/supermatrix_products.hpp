@@ -5,6 +5,8 @@
 // and B through the work area and writes each finished block of C once. MULT24 is the entry of
 // the storage-split mode "MATRIX"; it hands the product back to MULT21.
 #pragma once
+#include <vector>
+
 #include "platform/types.hpp"
 
 namespace pelmox {
@@ -19,6 +21,18 @@ void MULT21(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC, Int IOP, In
 // from its first word, but writes only C's block addresses, never an MDI) and puts them back,
 // rather than reading the three MDIs again. Off: the copies are made again.
 inline bool mult21KeepOperandCopies = true;
+
+// C := A·B (MULT21 with IOP 1) where A (type 4 or 5), B and C (type 5) are each one block and
+// the blocks of A and B are stored: the reads of B's and A's block into the work-area slots
+// MULT21 would use, the same MULT10 call and the write of C's block, without MULT21's MDI
+// copies in IWORK, its checks and the clearing of C (whose block the write replaces whole).
+// OUT receives C's block (column-major, its rows the leading dimension), MDIC C's MDI as read
+// (11 words). Returns 1 when the product was formed; 0, nothing read or written, where MULT21
+// is needed (another shape, a zero or unallocated operand block, MULT21's prints or traces or
+// the split mode on, a work area too small); negative the flag of a failing read, product or
+// write, reported by GETS20, MULT10 or PUTS20.
+Int multiplySingleBlocks(Int IARA, Int IPA, Int IARB, Int IPB, Int IARC, Int IPC,
+                         std::vector<Real>& OUT, std::vector<Int>& MDIC);
 
 // Checks the MDI copies MDIA, MDIB, MDIC for operation IOP: RESULT 0 general product, 1 A or
 // B zero, 2 A unity, 3 B unity; -1 types, -2 C overwrites an operand, -3 partitions, -4 code.

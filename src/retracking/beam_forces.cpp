@@ -172,7 +172,9 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
   readMacd();
   if (safe.IERR() < 0) return fail(-1);
   Int lp = macd[1], r = recompute > 0 ? 0 : macd[6];
+  bool formedHere = false;
   if (r < 1) {
+    formedHere = true;
     Int f = 0;
     RRST78(ISE, ipmacd, ILOOP == 1 ? 0 : IPLMOR, ipmplc, IPWCOM, f);
     if (f < 0) return fail(-2);
@@ -228,9 +230,12 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
       return workMessage();
     }
   }
-  // R: 12 rows in one partition.
+  // R: 12 rows in one partition; its MDI as RRST78 just read it, or from the control data.
+  const KeptForceMatrix& kept = rrst78KeptForceMatrix();
+  const bool formedInCore = formedHere && r > 0 && kept.matrix == r;
   std::vector<Int> rmdi;
-  bool good = r > 0 && readMdi(kMdi, r, rmdi);
+  if (formedInCore) rmdi = kept.mdi;
+  bool good = r > 0 && (formedInCore || readMdi(kMdi, r, rmdi));
   if (good) {
     const MdiCopy m{rmdi.data()};
     good = m.type() == 5 && m.NRP() == 1 && m.rowStart(2) - 1 == 12;
@@ -244,13 +249,17 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
   const MdiCopy rm{rmdi.data()};
   std::span<Real> wsub(WORK() + 12 * k, static_cast<std::size_t>(k * k));
   Real* block = WORK();
+  // R's block as RRST78 just formed it in core serves in place of its read back.
+  const bool keptBlock =
+      formedInCore && kept.rows == 12 && rm.NCP() == 1 && kept.cols == rm.cols(1);
   const Int userNumber = std::lround(EC[30]);
   bool realPartBefore = false;
   Int ires = 0;
   for (Int cp = 1; cp <= rm.NCP(); ++cp) {
     const Int c0 = rm.colStart(cp), nc = rm.cols(cp);
     Int f = 0;
-    TRAM82(block, kMdi, r, 1, c0, 12, nc, wsub, -1, f);
+    const Real* columns = keptBlock ? kept.values.data() : block;
+    if (!keptBlock) TRAM82(block, kMdi, r, 1, c0, 12, nc, wsub, -1, f);
     if (f < 0 || safe.IERR() < 0) return fail(-1);
     for (Int jj = 0; jj < nc; ++jj) {
       const Int j = c0 + jj;
@@ -259,7 +268,7 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
         columnCase(IPMRES, j, realPartBefore, ires, icplx);
         if (safe.IERR() < 0) return fail(-1);
       }
-      const Real* rng = block + 12 * jj;
+      const Real* rng = columns + 12 * jj;
       Real scos[18] = {}, ef[18];
       if (ISTIF == 2) {
         ELFS78(NEC, EC, T, L, rng, 18, ef, f);

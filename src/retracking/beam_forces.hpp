@@ -14,7 +14,8 @@ namespace pelmox {
 // 35-word record; STFO(2) the axial forces at the ends for ISTIF 1. IERR -1 data handling, -2
 // RRST78 or FILI81, -3 work areas, DPOI74 or VSTR74, -4 L* partition of type 3 or 4, -5 a span
 // load without a part for a counted load case, -7 R not a 12-row one-partition matrix, -8 EC
-// word 1 not ISE.
+// word 1 not ISE. R's block that RRST78 forms in core for the call (rrst78DirectProduct) is
+// used as it is, not read back.
 void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, const Real* EC,
             Int NEC, Int ISTIF, Int IPMRES, Int ILOOP, Real* STFO, Int& IPWCOM, Int& IERR);
 // FBES78 writes the element, column and point numbers of a printed force line in place in

@@ -8,6 +8,7 @@
 #include "control/stored_commands.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "matrix/supermatrix_control.hpp"
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_prints.hpp"
 #include "matrix/supermatrix_products.hpp"
@@ -17,8 +18,15 @@
 
 namespace pelmox {
 
+KeptForceMatrix& rrst78KeptForceMatrix() {
+  static thread_local KeptForceMatrix kept;
+  return kept;
+}
+
 void RRST78(Int ISE, Int IPMACD, Int IPMDIL, Int IPMPLC, Int& IPWCOM, Int& IERR) {
   IERR = 0;
+  KeptForceMatrix& kept = rrst78KeptForceMatrix();
+  kept.matrix = 0;
   constexpr Int kMdi = 41, kMa = 42;
   const Int savedSwitch = safe.IPSW07();
   const bool trace = savedSwitch > 3, detail = savedSwitch > 4;
@@ -36,9 +44,13 @@ void RRST78(Int ISE, Int IPMACD, Int IPMDIL, Int IPMPLC, Int& IPWCOM, Int& IERR)
     safe.IPSW07() = savedSwitch;
   };
   const Int nmacd = safe.NMACD();
-  std::vector<Int> macd(static_cast<std::size_t>(nmacd), 0);
+  // The MACD words, in place for the usual length.
+  Int usual[16] = {};
+  std::vector<Int> longer;
+  if (nmacd > 16) longer.assign(static_cast<std::size_t>(nmacd), 0);
+  Int* macd = nmacd > 16 ? longer.data() : usual;
   Int ip = IPMACD;
-  NCDR01(retrackArray::MACD, ip, nmacd, macd.data());
+  NCDR01(retrackArray::MACD, ip, nmacd, macd);
   if (safe.IERR() < 0) return fail();
   if (macd[0] == 0) return;
   const Int k = elementEntryWord(macd[0], 6), p = elementEntryWord(macd[0], 7);
@@ -78,15 +90,26 @@ void RRST78(Int ISE, Int IPMACD, Int IPMDIL, Int IPMPLC, Int& IPWCOM, Int& IERR)
     DMCD03(kMdi, k, 0);
   }
   Int f = 0;
-  MULT21(kMdi, k, kMdi, macd[4], kMdi, r, 1, f);
+  const bool loadTerm = p > 0 && lp > 0;
+  const Int direct = rrst78DirectProduct && !loadTerm
+                         ? multiplySingleBlocks(kMdi, k, kMdi, macd[4], kMdi, r, kept.values, kept.mdi)
+                         : 0;
+  if (direct < 0) return fail();
+  if (direct == 0) MULT21(kMdi, k, kMdi, macd[4], kMdi, r, 1, f);
   if (f != 0 || safe.IERR() < 0) return fail();
-  if (p > 0 && lp > 0) {
+  if (loadTerm) {
     MULT21(kMdi, p, kMdi, lp, kMdi, r, -11, f);
     if (f != 0 || safe.IERR() < 0) return fail();
   }
   ip = IPMACD;
-  NCDW01(retrackArray::MACD, ip, nmacd, macd.data());
+  NCDW01(retrackArray::MACD, ip, nmacd, macd);
   if (safe.IERR() < 0) return fail();
+  if (direct == 1) {
+    const MdiCopy m{kept.mdi.data()};
+    kept.matrix = r;
+    kept.rows = m.rows(1);
+    kept.cols = m.cols(1);
+  }
   if (detail) DMCD03(kMdi, r, 0);
   if (trace) {
     writeMessage("LEAVING RRST78");

@@ -1,6 +1,7 @@
 // The stresses of LHEX elements formed on the run's threads while the calling thread prints and
 // stores those before them (lhexStressWindow), and the beams' forces through one shared force
-// matrix (pris78SharedForceMatrix), with their printed force lines numbered in place
+// matrix (pris78SharedForceMatrix), each R formed from one-block K and V in core
+// (rrst78DirectProduct), with their printed force lines numbered in place
 // (fbes78NumbersInPlace) and their numbers' fields made directly (fbes78DirectFields), against
 // the plain element-after-element loop: a block of LHEX bricks with a line of BEAS beams and a
 // TRUS bar among its elements, two load cases. The plain loop's results file and print file are
@@ -21,6 +22,7 @@
 #include "platform/program_stop.hpp"
 #include "platform/units.hpp"
 #include "retracking/beam_forces.hpp"
+#include "retracking/element_forces.hpp"
 #include "retracking/hexahedron_stresses.hpp"
 #include "retracking/stress_print.hpp"
 
@@ -128,6 +130,7 @@ int runInProcess(const RunFolder& f, bool fast, Int length, int threads) {
       pris78SharedForceMatrix = fast;
       fbes78NumbersInPlace = fast;
       fbes78DirectFields = fast;
+      rrst78DirectProduct = fast;
       const char* argv[] = {"pelmox"};
       try {
         ProgramEntry(1, 0, commandLineFromArguments(1, argv), 0);

@@ -309,5 +309,96 @@ TEST_F(SupermatrixProductsTest, TraceLines) {
   EXPECT_TRUE(iwHasLine("  Leaving  MULT21"));
 }
 
+// Each of the matrices a one-block product takes: A (type 4 or 5) N x N, B and C N x NC.
+struct OneBlockCase {
+  const char* name;
+  Int typeA;
+  int n, nc;
+};
+
+TEST_F(SupermatrixProductsTest, SingleBlocksGiveMult21sWordsBitForBit) {
+  // multiplySingleBlocks against MULT21 with IOP 1 on the same C: C's block words bit for
+  // bit, its block address kept, and the block handed back equal to what C holds.
+  for (const OneBlockCase c : {OneBlockCase{"beam: symmetric 12 x 12, one column", 4, 12, 1},
+                               OneBlockCase{"symmetric 12 x 12, three columns", 4, 12, 3},
+                               OneBlockCase{"rectangular 7 x 7, two columns", 5, 7, 2}}) {
+    const Dense a = c.typeA == 4 ? testing::randomSpd(c.n, 31) : testing::randomDense(c.n, c.n, 31);
+    const Dense b = testing::randomDense(c.n, c.nc, 32);
+    const Int ipa = establish(c.typeA, c.n, c.n, c.n, c.n);
+    const Int ipb = establish(5, c.n, c.nc, c.n, c.nc), ipc = establish(5, c.n, c.nc, c.n, c.nc);
+    store(ipa, a);
+    store(ipb, b);
+    ASSERT_EQ(multiply(ipa, ipb, ipc, 1), 0) << c.name;
+    const Dense plain = load(ipc);
+    const Int address = entryOf(ipc, 1, 1);
+    store(ipc, testing::randomDense(c.n, c.nc, 33));
+    std::vector<Real> out;
+    std::vector<Int> mdiC;
+    ASSERT_EQ(multiplySingleBlocks(kMdiArray, ipa, kMdiArray, ipb, kMdiArray, ipc, out, mdiC), 1)
+        << c.name;
+    const Dense direct = load(ipc);
+    ASSERT_EQ(direct.v.size(), plain.v.size()) << c.name;
+    EXPECT_EQ(std::memcmp(direct.v.data(), plain.v.data(), plain.v.size() * sizeof(double)), 0)
+        << c.name;
+    ASSERT_EQ(out.size(), plain.v.size()) << c.name;
+    EXPECT_EQ(std::memcmp(out.data(), plain.v.data(), plain.v.size() * sizeof(double)), 0)
+        << c.name;
+    EXPECT_EQ(entryOf(ipc, 1, 1), address) << c.name;
+    EXPECT_EQ(mdiC, mdi(ipc)) << c.name;
+    EXPECT_LT(testing::relDiff(direct, testing::denseProduct(a, b, 1)), 1e-13) << c.name;
+  }
+}
+
+TEST_F(SupermatrixProductsTest, SingleBlocksOfAHandProduct) {
+  // K = [2 1 0; 1 3 1; 0 1 4] (symmetric), u = (1, 2, 3): K·u = (4, 10, 14) by hand.
+  Dense k(3, 3), u(3, 1);
+  const double kv[9] = {2, 1, 0, 1, 3, 1, 0, 1, 4};
+  std::copy(kv, kv + 9, k.v.begin());
+  u.v = {1, 2, 3};
+  const Int ipk = establish(4, 3, 3, 3, 3), ipu = establish(5, 3, 1, 3, 1);
+  const Int ipr = establish(5, 3, 1, 3, 1);
+  store(ipk, k);
+  store(ipu, u);
+  std::vector<Real> out;
+  std::vector<Int> mdiR;
+  ASSERT_EQ(multiplySingleBlocks(kMdiArray, ipk, kMdiArray, ipu, kMdiArray, ipr, out, mdiR), 1);
+  EXPECT_EQ(out, (std::vector<Real>{4, 10, 14}));
+  EXPECT_EQ(load(ipr).v, (std::vector<Real>{4, 10, 14}));
+}
+
+TEST_F(SupermatrixProductsTest, SingleBlocksLeaveOtherCasesToMult21) {
+  // Every case the short way does not take returns 0 with C as it was: two partitions, a zero
+  // block of A, MULT21's trace on, the split mode.
+  struct Case {
+    const char* name;
+    Int partition;  // rows of A's partitions
+    bool zeroA, trace, split;
+  };
+  for (const Case c : {Case{"two partitions", 4, false, false, false},
+                       Case{"zero block of A", 6, true, false, false},
+                       Case{"trace", 6, false, true, false},
+                       Case{"split mode", 6, false, false, true}}) {
+    const Dense a = testing::randomDense(6, 6, 41), b = testing::randomDense(6, 1, 42);
+    const Dense c0 = testing::randomDense(6, 1, 43);
+    const Int ipa = establish(5, 6, 6, c.partition, c.partition);
+    const Int ipb = establish(5, 6, 1, c.partition, 1), ipc = establish(5, 6, 1, c.partition, 1);
+    store(ipa, a);
+    store(ipb, b);
+    store(ipc, c0);
+    if (c.zeroA) setEntry(ipa, 1, 1, 0);
+    if (c.trace) safe.IPSW02() = 1;
+    if (c.split) SPLT00("PUT", "MATRIX", 3);
+    const Int address = entryOf(ipc, 1, 1);
+    std::vector<Real> out;
+    std::vector<Int> mdiC;
+    EXPECT_EQ(multiplySingleBlocks(kMdiArray, ipa, kMdiArray, ipb, kMdiArray, ipc, out, mdiC), 0)
+        << c.name;
+    safe.IPSW02() = 0;
+    resetSplitMode();
+    EXPECT_EQ(load(ipc).v, c0.v) << c.name;
+    EXPECT_EQ(entryOf(ipc, 1, 1), address) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace pelmox
