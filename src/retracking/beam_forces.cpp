@@ -329,10 +329,10 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
         for (int p = 0; p < 3; ++p) {
           if (fbes78DirectFields) {
             char text[kForceLineWidth];
-            std::memset(text, ' ', 22);
-            putIntField(text, userNumber, 7);
-            putIntField(text + 7, j, 7);
-            putIntField(text + 14, p + 1, 7);
+            putLineNumberField(text, userNumber);
+            putLineNumberField(text + 7, j);
+            putLineNumberField(text + 14, p + 1);
+            text[21] = ' ';
             // The middle point's coordinates stay blank.
             if (p != 1)
               putForceFields(text + 22, xyz + 3 * p, 3);

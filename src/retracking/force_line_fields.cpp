@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "control/line_helpers.hpp"
 #include "platform/format_engine.hpp"
 
 namespace pelmox {
@@ -77,6 +78,16 @@ void putForceFields(char* F, const Real* V, int N) {
     const FmtItem item(V[i]);
     field.writeRecord({&item, 1}, f, 11);
   }
+}
+
+void putLineNumberField(char* F, Int V) {
+  if (V < 0 || V > 9999999) return putIntField(F, V, 7);
+  int at = 7;
+  do {
+    F[--at] = static_cast<char>('0' + V % 10);
+    V /= 10;
+  } while (V > 0);
+  while (at > 0) F[--at] = ' ';
 }
 
 }  // namespace pelmox

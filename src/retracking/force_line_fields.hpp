@@ -1,6 +1,7 @@
 // The numbers of the beams' printed force lines: 1PE11.3 fields written directly, character for
 // character as the edit engine writes them, so that the force table of a large beam model does
-// not pass every number through the general edit loop.
+// not pass every number through the general edit loop; and their element, column and point
+// numbers in I7.
 #pragma once
 #include "platform/types.hpp"
 
@@ -17,5 +18,9 @@ bool putForceField(char* F, Real V);
 // them: the decided ones through putForceField, the others one field at a time through the
 // engine's compiled format.
 void putForceFields(char* F, const Real* V, int N);
+
+// Writes V in the 7 characters at F as putIntField(F, V, 7) writes it: digits right-justified,
+// asterisks when it does not fit.
+void putLineNumberField(char* F, Int V);
 
 }  // namespace pelmox

@@ -2,7 +2,8 @@
 // "(1P,E11.3)" and "(1P,9E11.3)": a table of values with their fields written out by hand
 // (rounding up and down, carries into the exponent, signed zeros, wide exponents, values the
 // short way hands to the engine), and a sweep of values over the whole range the short way
-// takes and beyond, halfway cases among them, character for character.
+// takes and beyond, halfway cases among them, character for character; and the I7 numbers of
+// the lines against putIntField.
 #include "retracking/force_line_fields.hpp"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "control/line_helpers.hpp"
 #include "platform/format_engine.hpp"
 
 namespace pelmox {
@@ -98,6 +100,22 @@ TEST(ForceLineFields, SweepEqualsTheEnginesNineFieldLine) {
     ASSERT_EQ(line.writeRecord(items, want.data(), want.size()), 0);
     const std::string got = fieldsOf(std::vector<Real>(values.begin() + at, values.begin() + at + 9));
     ASSERT_EQ(got, want) << "values from " << at;
+  }
+}
+
+TEST(ForceLineFields, LineNumbersAsPutIntFieldWritesThem) {
+  struct Case {
+    Int value;
+    const char* field;
+  };
+  for (const Case c : {Case{0, "      0"}, Case{3, "      3"}, Case{123456, " 123456"},
+                       Case{9999999, "9999999"}, Case{10000000, "*******"}, Case{-42, "    -42"},
+                       Case{-1234567, "*******"}}) {
+    char mine[7], plain[7];
+    putLineNumberField(mine, c.value);
+    putIntField(plain, c.value, 7);
+    EXPECT_EQ(std::string(mine, 7), c.field) << c.value;
+    EXPECT_EQ(std::string(plain, 7), c.field) << c.value << ": putIntField itself";
   }
 }
 
