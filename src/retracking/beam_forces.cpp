@@ -216,7 +216,10 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
   const Real xyz[9] = {X[0], Y[0], Z[0], (X[0] + X[1]) / 2, (Y[0] + Y[1]) / 2, (Z[0] + Z[1]) / 2,
                        X[1], Y[1], Z[1]};
   const Int ipoint[3] = {1, 2, 3};
-  std::vector<Real> buffer(kRecordWords, 0.0);
+  // The record buffer, zero for every element, and R's MDI: kept from call to call.
+  static thread_local std::vector<Real> buffer;
+  static thread_local std::vector<Int> rmdi;
+  buffer.assign(kRecordWords, 0.0);
   if (ISTOR > 0) {
     const Int ixpos[3] = {1, 5, 9};
     Real rows[9];
@@ -233,8 +236,7 @@ void FBES78(Int IELT, Int IPLMOR, Int ISE, Int IPRINT, Int ISTOR, Int IPMPAC, co
   // R: 12 rows in one partition; its MDI as RRST78 just read it, or from the control data.
   const KeptForceMatrix& kept = rrst78KeptForceMatrix();
   const bool formedInCore = formedHere && r > 0 && kept.matrix == r;
-  std::vector<Int> rmdi;
-  if (formedInCore) rmdi = kept.mdi;
+  if (formedInCore) rmdi.assign(kept.mdi.begin(), kept.mdi.end());
   bool good = r > 0 && (formedInCore || readMdi(kMdi, r, rmdi));
   if (good) {
     const MdiCopy m{rmdi.data()};
