@@ -7,7 +7,7 @@
 // TRUS bar among its elements, two load cases. The plain loop's results file and print file are
 // the truth; every other way (the windows of 1, 3 and 256 elements and the built program as a
 // user runs it, at 1 and 4 threads) must give them byte for byte but for the run's date and
-// time.
+// time. A small cantilever grid of beams alone, one load case, likewise.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -204,6 +204,51 @@ TEST(LhexStressWindow, ThreadsAndWindowsGiveThePlainLoopsFilesByteForByte) {
     EXPECT_TRUE(withoutStamps(run.text("R1.ZUU")) == zuu) << "pelmox, " << count;
     EXPECT_TRUE(printWithoutStamps(run) == lis) << "pelmox, " << count;
   }
+}
+
+
+// The cantilever grid of the beam benchmark in small: LINES cantilevers of STATIONS nodes along
+// x, clamped at x = 0, joined by cross beams at every station, each tip pulled in z.
+void writeBeamGrid(const RunFolder& f, int lines, int stations) {
+  auto node = [&](int l, int s) { return double(l * stations + s + 1); };
+  std::string t;
+  card(t, "IDENT", {1, 1, 1, 0});
+  for (int l = 0; l < lines; ++l)
+    for (int s = 0; s < stations; ++s) card(t, "GNODE", {node(l, s), node(l, s), 6, 123456});
+  for (int l = 0; l < lines; ++l)
+    for (int s = 0; s < stations; ++s) card(t, "GCOORD", {node(l, s), 0.1 * s, 1.0 * l, 0});
+  int e = 0;
+  for (int l = 0; l < lines; ++l)
+    for (int s = 0; s + 1 < stations; ++s)
+      ++e, card(t, "GELMNT1", {double(e), double(e), 15, 0, node(l, s), node(l, s + 1)});
+  for (int s = 0; s < stations; ++s)
+    for (int l = 0; l + 1 < lines; ++l)
+      ++e, card(t, "GELMNT1", {double(e), double(e), 15, 0, node(l, s), node(l + 1, s)});
+  for (int k = 1; k <= e; ++k) card(t, "GELREF1", {double(k), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
+  for (int l = 0; l < lines; ++l) card(t, "BNBCD", {node(l, 0), 6, 1, 1, 1, 1, 1, 1});
+  card(t, "MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
+  card(t, "GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  card(t, "GUNIVEC", {1, 0, 0, 1});
+  for (int l = 0; l < lines; ++l)
+    card(t, "BNLOAD", {1, 0, 0, 0, node(l, stations - 1), 6, 0, 0, 600.0 * (l + 1), 0, 0, 0});
+  t += "IEND\n";
+  f.write("T1.FEM", t);
+  f.write("PELMOX.INP", "HEAD Beam grid\nCMAS    0    1\nITOP    1\nRETR    3    3\nSOLM     1\nZ\n");
+}
+
+TEST(BeamGridForces, DirectWaysGiveThePlainWaysFilesByteForByte) {
+  // Every beam's R through one shared matrix and formed in core, its force lines made
+  // directly, against the plain ways: the results file and the print file alike.
+  RunFolder plain;
+  writeBeamGrid(plain, 4, 6);
+  ASSERT_EQ(runInProcess(plain, false, 256, 1), 0) << plain.text("PELMOX.LIS");
+  const auto records = storedRecords((plain.path() / "R1.ZUU").string());
+  EXPECT_EQ(named(records, "RVFORCES").size(), std::size_t{4 * 5 + 6 * 3});
+  RunFolder run;
+  writeBeamGrid(run, 4, 6);
+  ASSERT_EQ(runInProcess(run, true, 256, 1), 0);
+  EXPECT_TRUE(withoutStamps(run.text("R1.ZUU")) == withoutStamps(plain.text("R1.ZUU")));
+  EXPECT_TRUE(printWithoutStamps(run) == printWithoutStamps(plain));
 }
 
 }  // namespace
