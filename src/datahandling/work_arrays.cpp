@@ -30,7 +30,7 @@ Int* IWORK() {
   return workArrays.IWORK.data();
 }
 
-Int& iworkWord(Int K) {
+Int& iworkWordGrowing(Int K) {
   static Int scratch = 0;
   IWORK();
   if (K >= 1 && K <= static_cast<Int>(workArrays.IWORK.size())) return workArrays.IWORK[K - 1];

@@ -8,6 +8,7 @@
 #pragma once
 #include <vector>
 
+#include "datahandling/safe_parameters.hpp"
 #include "platform/large_memory.hpp"
 #include "platform/types.hpp"
 
@@ -29,9 +30,16 @@ Real* WORK();
 Int* IWORK();
 // Word K (1..NIWORK) of IWORK; the caller keeps K in range.
 inline Int& iwork(Int K) { return IWORK()[K - 1]; }
+// iworkWord where IWORK may first have to grow to NIWORK words, or K lies outside it.
+Int& iworkWordGrowing(Int K);
 // Bounds-checked word K of IWORK as obtained (not limited to NIWORK, so that copies kept above
 // a lowered NIWORK stay reachable): outside the array a scratch word that reads 0 and whose
-// writes are lost.
-Int& iworkWord(Int K);
+// writes are lost. Inline for the usual case, a word of an array that holds NIWORK words.
+inline Int& iworkWord(Int K) {
+  ZeroedWords<Int>& w = workArrays.IWORK;
+  const Int n = static_cast<Int>(w.size());
+  if (K >= 1 && K <= n && n >= safe.NIWORK()) return w[static_cast<std::size_t>(K - 1)];
+  return iworkWordGrowing(K);
+}
 
 }  // namespace pelmox

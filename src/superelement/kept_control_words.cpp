@@ -107,6 +107,14 @@ const Int* keptControlWords(Int IA, Int IP, Int N, Int* SCRATCH) {
 }
 
 Int keptControlWord(Int IA, Int IP) {
+  // A word of a page kept already, the usual case, straight from it.
+  if (kept.on && IA >= 1 && IP >= 1 && safe.IERR() >= 0) {
+    const auto ia = static_cast<std::size_t>(IA);
+    const auto k = static_cast<std::size_t>((IP - 1) >> kPageShift);
+    const auto d = static_cast<std::size_t>((IP - 1) & kPageMask);
+    if (ia < kept.pages.size() && k < kept.pages[ia].size() && d < kept.pages[ia][k].size())
+      return kept.pages[ia][k][d];
+  }
   Int word = 0;
   const Int* w = keptControlWords(IA, IP, 1, &word);
   return w ? *w : 0;

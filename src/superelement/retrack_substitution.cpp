@@ -23,6 +23,7 @@
 #include "matrix/supermatrix_products.hpp"
 #include "matrix/supermatrix_transfers.hpp"
 #include "matrix/supermatrix_zeroing.hpp"
+#include "superelement/kept_control_words.hpp"
 #include "superelement/retrack_matrices.hpp"
 #include "superelement/retrack_store.hpp"
 #include "superelement/solver_result_transfers.hpp"
@@ -173,7 +174,18 @@ void EXYR70(Int ISUB, const Int* MACDM, const Int* MACD, Int& IERR) {
 
 bool combineBasicElementResults(Int E, Int LM, bool LMUNITY, Int IFILE, Int* MACD) {
   if (LM < 1) return true;
-  const Int s = keptElementSlot(E, 2) + 3 * keptElementSlot(E, 3) + 5;
+  // Where the element entries are kept, E's MPLCD block (its entry's IPMPLC and NMPLCD) is found
+  // once and each slot read from it as keptElementSlot reads it; otherwise slot by slot.
+  const bool kept = elementEntriesKept && keepingControlWords();
+  const Int block = kept ? keptElementEntryWord(E, mpcdWord::IPMPLC) : 0;
+  const Int blockLength =
+      kept && block >= 1 && safe.IERR() >= 0 ? keptElementEntryWord(E, mpcdWord::NMPLCD) : 0;
+  auto slotOf = [&](Int slot) -> Int {
+    if (!kept) return keptElementSlot(E, slot);
+    if (block < 1 || safe.IERR() < 0 || slot < 1 || slot > blockLength) return 0;
+    return keptControlWord(kMplcdArray, block + slot - 1);
+  };
+  const Int s = slotOf(2) + 3 * slotOf(3) + 5;
   if (s < 1) return true;
   auto combine = [&](Int source, Int& target) {
     if (source < 1) return true;
@@ -185,7 +197,7 @@ bool combineBasicElementResults(Int E, Int LM, bool LMUNITY, Int IFILE, Int* MAC
     if (target < 1) target = 0;
     return productWithL(source, source, LM, 1, IFILE, target, inz);
   };
-  const Int s3 = keptElementSlot(E, s + 3);
+  const Int s3 = slotOf(s + 3);
   if (s3 > 0) {
     Int t = MACD[12] > 0 ? MACD[12] : 0, inz = 0;
     const bool ok = LMUNITY ? copyInto(s3, IFILE, t) : productWithL(s3, s3, LM, 1, IFILE, t, inz);
@@ -193,7 +205,7 @@ bool combineBasicElementResults(Int E, Int LM, bool LMUNITY, Int IFILE, Int* MAC
     if (!ok) return false;
   }
   Int t15 = MACD[14] > 0 ? MACD[14] : 0, t14 = MACD[13] > 0 ? MACD[13] : 0;
-  if (!combine(keptElementSlot(E, s + 2), t15) || !combine(keptElementSlot(E, s + 1), t14)) return false;
+  if (!combine(slotOf(s + 2), t15) || !combine(slotOf(s + 1), t14)) return false;
   if (t15 > 0) MACD[14] = t15;
   if (t14 > 0) MACD[13] = t14;
   return safe.IERR() >= 0;

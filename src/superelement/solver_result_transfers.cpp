@@ -201,8 +201,18 @@ void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& I
     const Int markers = rowMarkers(IELT, IPLCD, NDOF);
     if (markers == 0) return fail(safe.IERR() - 10);
     const Int* index = &iworkWord(IPIND);
-    // The markers of the list's positions, read by runs (empty: each read where looked at).
-    std::vector<Int> known;
+    // The markers of the list's positions, read by runs (empty: each read where looked at),
+    // and the list's positions by row partition, in buffers kept from call to call: a store
+    // for one element allocates nothing.
+    static std::vector<Int> knownBuffer;
+    struct Place {
+      Int partition, position;
+    };
+    static std::vector<Place> placesBuffer;
+    std::vector<Int>& known = knownBuffer;
+    std::vector<Place>& places = placesBuffer;
+    known.clear();
+    places.clear();
     if (storeMarkersByRuns && NIND > 0 && safe.IERR() == 0 && distinctRowsWithin(index, NIND, NDOF)) {
       known.resize(std::size_t(NIND));
       for (Int i = 0; i < NIND;) {
@@ -225,10 +235,6 @@ void PSLV73(Int IELT, Int ISUB, Int KIND, Int IPENT, Int IPLCD, Int IP36, Int& I
     // partition, partitions ascending; rows outside the matrix dropped): each column partition
     // visits only the row partitions the list reaches, in the order a walk over all of them
     // would, and a subelement's store does not grow with the mother's partition count.
-    struct Place {
-      Int partition, position;
-    };
-    std::vector<Place> places;
     places.reserve(std::size_t(NIND));
     Int runPartition = 0, runFirst = 1, runPast = 0;  // the last partition found and its rows
     for (Int i = 0; i < NIND; ++i) {

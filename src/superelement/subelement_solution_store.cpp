@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,14 @@ std::string kindName(Int kind) {
 }
 
 Int& iw(Int k) { return iworkWord(k); }
+
+// Words POS..POS+N-1 of IWORK in place, or null when they do not all lie in the array (they
+// then read as iworkWord reads them).
+const Int* listInPlace(Int pos, Int n) {
+  if (n < 1 || pos < 1) return nullptr;
+  const Int* first = &iworkWord(pos);
+  return pos + n - 1 <= Int(workArrays.IWORK.size()) ? first : nullptr;
+}
 
 // One MAXSUB x MAXSUB submatrix for the transfers; it grows with MAXSUB and is kept.
 Real* submatrixBuffer() {
@@ -186,7 +196,14 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
   }
   Int running = 0;  // position in A of the next subelement's values (kinds -1, 0, -3)
   const Int nmacd = std::max<Int>(safe.NMACD(), 1);
-  std::vector<Int> macd(std::size_t(std::max(nmacd, kMacdWords)), -1);
+  // The subelement's MACD record: on the stack for the usual record length, so that the call
+  // for one element allocates nothing.
+  Int macdFew[kMacdWords];
+  std::vector<Int> macdMany;
+  const std::size_t macdLength = std::size_t(std::max(nmacd, kMacdWords));
+  if (macdLength > std::size(macdFew)) macdMany.resize(macdLength);
+  const std::span<Int> macd(macdMany.empty() ? macdFew : macdMany.data(), macdLength);
+  std::fill(macd.begin(), macd.end(), -1);
   for (Int i = 0; i < NIND; ++i) {
     const Int b = ISUBS[i];
     sub = b;
@@ -231,27 +248,34 @@ void QFXE72(Int IELT, Int KIND, Int NIND, const Int* ISUBS, Int* IPTR, Int* INDX
       }
     }
     const Int m = s.listLength;
+    // The freedom list as it stands in IWORK: read in place when it lies wholly in the array.
+    const Int* inPlace = listInPlace(s.listPos, m);
+    auto listWord = [&](Int j) { return inPlace ? inPlace[j] : iw(s.listPos + j); };
     if (KIND == 4 || KIND == 6) {
-      for (Int j = 0; j < m; ++j) INDX[IPTR[i] - 1 + j] = iw(s.listPos + j);
+      for (Int j = 0; j < m; ++j) INDX[IPTR[i] - 1 + j] = listWord(j);
       IPTR[i + 1] = IPTR[i] + m;
     } else if (KIND != 9 && KIND != -3) {
       const Int n = IPTR[i + 1] - IPTR[i];
-      bool agree = true;
-      if (n != m) {
-        writeMessage("     Wrong number of indices" + seField(n, 8) + seField(m, 8) + " for");
-        writeMessage("     Subelement" + seField(b, 8) + " " + kindName(KIND) +
-                     " in Superelement" + seField(s.IELT, 8));
-        agree = false;
+      const Int* rows = INDX + IPTR[i] - 1;
+      // Lists alike (the usual case) pass in one comparison; any other is reported row by row.
+      if (!(inPlace && n == m && std::equal(rows, rows + n, inPlace))) {
+        bool agree = true;
+        if (n != m) {
+          writeMessage("     Wrong number of indices" + seField(n, 8) + seField(m, 8) + " for");
+          writeMessage("     Subelement" + seField(b, 8) + " " + kindName(KIND) +
+                       " in Superelement" + seField(s.IELT, 8));
+          agree = false;
+        }
+        for (Int j = 0; j < std::min(n, m); ++j) {
+          const Int r = rows[j], f = listWord(j);
+          if (r == f) continue;
+          writeMessage("     Difference in index" + seField(r, 8) + seField(f, 8) + " for");
+          writeMessage("     Subelement" + seField(b, 8) + " " + kindName(KIND) +
+                       " in Superelement" + seField(s.IELT, 8));
+          agree = false;
+        }
+        if (!agree) return fail(-5);
       }
-      for (Int j = 0; j < std::min(n, m); ++j) {
-        const Int r = INDX[IPTR[i] - 1 + j], f = iw(s.listPos + j);
-        if (r == f) continue;
-        writeMessage("     Difference in index" + seField(r, 8) + seField(f, 8) + " for");
-        writeMessage("     Subelement" + seField(b, 8) + " " + kindName(KIND) +
-                     " in Superelement" + seField(s.IELT, 8));
-        agree = false;
-      }
-      if (!agree) return fail(-5);
     }
     StepTimer t;
     if (timed) t.start();

@@ -96,6 +96,7 @@ class BackwardSolve : public FactorisedModel {
     mmfResidentLongWay = false;
     mmfKeepSavedCopies = true;
     backwardRowsCheckedAlways = false;
+    backwardKeptParentPositions = true;
     openblas_set_num_threads(blasThreads_);
     FactorisedModel::TearDown();
   }
@@ -792,6 +793,59 @@ TEST_F(BackwardSolve, UpdateRowsKnownToBeEquationsGatherAsTheCheckedWay) {
       sameWords(known.first, checked.first, "solution");
       sameWords(known.second, checked.second, "store");
     }
+}
+
+// A step that gathers from its parent's front takes its rows' positions in the parent's row
+// list from the kept child row positions (backwardKeptParentPositions) instead of merging the
+// two row lists: on a cube and on a chain of blocks, Cholesky and LDLt, in memory and with the
+// vectors in column partitions of 2 and 3 (every step out of memory), into the front matrix and
+// through the element recovery, the fronts are the merged way's bit for bit (and LAPACK's
+// solution) and the store is left word for word as it leaves it.
+TEST_F(BackwardSolve, KeptParentPositionsGatherAsTheMerge) {
+  const struct {
+    const char* name;
+    HostModel model;
+  } cases[] = {{"cube 6", cube(6)}, {"chain of 65", chainModel(4, 65)}};
+  const struct {
+    const char* name;
+    Int mode;
+    std::vector<Int> widths;
+  } ways[] = {{"front matrix in memory", -1, {}},
+              {"front matrix out of memory", -1, {2, 3}},
+              {"element recovery out of memory", 0, {2, 3}}};
+  for (const auto& c : cases)
+    for (const bool ldlt : {false, true})
+      for (const auto& w : ways) {
+        SCOPED_TRACE(::testing::Message() << c.name << (ldlt ? " LDLt" : " Cholesky") << ", " << w.name);
+        const Int4 nrhs = 5;
+        auto run = [&](bool kept) {
+          // Fresh files as well, so that both ways write at the same addresses.
+          TearDown();
+          SetUp();
+          openblas_set_num_threads(1);
+          qfxState.factorisationThreads = 1;
+          factorise(c.model, ldlt, 1.0);
+          qfxHost.QFXE72 = [](Int, Int kind, Int, Int*, Int*, Int*, Real*, Int& nvec, Int& st) {
+            if (kind == 0) nvec = 0;
+            st = 0;
+          };
+          const std::vector<Real> X = lapackSolution(nrhs);
+          storeFront(forwardResult(X, nrhs), nrhs, w.widths);
+          backwardKeptParentPositions = kept;
+          const QfxTraceback t = backward(nrhs, w.mode);
+          backwardKeptParentPositions = true;
+          EXPECT_TRUE(t.empty()) << (t.empty() ? "" : t.entries.back().name);
+          const std::vector<Real> front = frontValues(nrhs);
+          EXPECT_LT(relativeDifference(front, X), 1e-12);
+          return std::make_pair(front, storeState());
+        };
+        const auto merged = run(false), kept = run(true);
+        ASSERT_EQ(kept.first.size(), merged.first.size());
+        const auto d = std::mismatch(kept.first.begin(), kept.first.end(), merged.first.begin(),
+                                     [](Real a, Real b) { return std::memcmp(&a, &b, sizeof a) == 0; });
+        EXPECT_TRUE(d.first == kept.first.end()) << "front word " << (d.first - kept.first.begin());
+        EXPECT_EQ(kept.second, merged.second) << "store";
+      }
 }
 
 TEST_F(BackwardSolve, FailuresEndTheSweepWithTheirLinesAndTraceback) {

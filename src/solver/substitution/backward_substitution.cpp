@@ -62,6 +62,9 @@ struct Sweep {
   QfxTreeView tree;
   QfxFactorView fac;
   Int4* IWORK = nullptr;
+  // Where the step's update rows lie in its parent's row list (from 1): the kept child row
+  // positions, or IWORK where the step merged the two lists.
+  const Int4* parentPos = nullptr;
   // Plan segments in FSLPLN.
   Int4 *BFSQUE = nullptr, *BFSSTK = nullptr, *BFSPAR = nullptr, *BFSOFF = nullptr,
        *SUPSTP = nullptr;
@@ -125,6 +128,25 @@ struct Sweep {
       return true;
     }
     return copyInterleavedRows(n, rows, RX, NEQ, Int4(NRHS), FT + Int(NCOLS) * NRHS);
+  }
+
+  // The positions of JS's update rows (NROWS - NCOLS from row NCOLS + 1 of its row list) in the
+  // row list of its parent P (PROWS rows) as the
+  // forward sweep's kept child row positions hold them, or null when they hold none for JS
+  // (backwardKeptParentPositions off, P not marked, JS marked bad) or one names another row
+  // than the merge would find. The kept positions ascend and each names its row's equation, so
+  // in the parent's ascending row list they are the positions the merge finds.
+  const Int4* keptParentPositions(Int JS, Int P, Int4 NROWS, Int4 NCOLS) const {
+    const Int4 N = NROWS - NCOLS;
+    if (!backwardKeptParentPositions || !layouts || P < 1 || P > NS || N < 1 ||
+        layouts->state[std::size_t(P - 1)] == 0 || layouts->bad[std::size_t(JS - 1)] != 0)
+      return nullptr;
+    const Int4* pos = layouts->positions.data() + layouts->start[std::size_t(JS - 1)];
+    const Int4* rows = rowList(JS) + NCOLS;
+    const Int4* prows = rowList(P);
+    for (Int4 j = 0; j < N; ++j)
+      if (pos[j] < 1 || pos[j] > PROWS || prows[pos[j] - 1] != rows[j]) return nullptr;
+    return pos;
   }
 
   bool fail(Int code, Int4 mmf = 0, const char* name = nullptr) {
@@ -361,7 +383,7 @@ bool Sweep::inMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK) {
       if (!fetchParent(PK, -90)) return false;
       const Int4 take = Int4(std::min<Int>(parent.cols, NRHS - done));
       T->op(1, 10, level);
-      QFX_GATHER_PARENT(NCOLS, NROWS, take, IWORK, F.data + done * NROWS, NROWS, parent.data,
+      QFX_GATHER_PARENT(NCOLS, NROWS, take, parentPos, F.data + done * NROWS, NROWS, parent.data,
                         PROWS);
       T->op(2, 10, level);
       done += parent.cols;
@@ -528,7 +550,7 @@ bool Sweep::outOfMemoryStep(Int JS, Int P, Int4 NROWS, Int4 NCOLS, Int4 NBLK, In
           if (hi > lo) {
             if (!fetchParent(*PK, -300)) return false;
             T->op(1, 10, level);
-            QFX_GATHER_PARENT(NCOLS, NROWS, Int4(hi - lo), IWORK, F.data + (lo - done) * NROWS,
+            QFX_GATHER_PARENT(NCOLS, NROWS, Int4(hi - lo), parentPos, F.data + (lo - done) * NROWS,
                               NROWS, parent.data + (lo - total) * PROWS, PROWS);
             T->op(2, 10, level);
           }
@@ -860,8 +882,10 @@ bool Sweep::step(Int JS, bool descending) {
     // a row the parent does not hold would gather from outside its front. Gathered from
     // OUT, a row must be an equation.
     // Into an array the rows are checked below, or by the in-memory step's copy.
+    parentPos = direct ? nullptr : keptParentPositions(JS, P, NROWS, NCOLS);
     const Int4 missing =
-        direct ? 0 : QFX_ROW_POSITIONS(Int4(PROWS), NROWS - NCOLS, rowList(P), rowList(JS) + NCOLS, IWORK);
+        direct || parentPos ? 0 : QFX_ROW_POSITIONS(Int4(PROWS), NROWS - NCOLS, rowList(P), rowList(JS) + NCOLS, IWORK);
+    if (!parentPos) parentPos = IWORK;
     T->op(2, 2, level);
     if (missing != 0) {
       IERR = -55;

@@ -20,6 +20,10 @@ namespace pelmox {
 // For tests: true has every one-vector step into the caller's array check its update rows as
 // it gathers them, also where the kept child row positions have found them all to be equations.
 inline bool backwardRowsCheckedAlways = false;
+// A step that gathers its update rows from its parent's front takes their positions in the
+// parent's row list from the forward sweep's kept child row positions (checked row by row
+// against the parent's list); off, it merges its row list with its parent's at every step.
+inline bool backwardKeptParentPositions = true;
 
 // Solves backward the NRHS vectors of the factorised matrix MATRIX (tree MTREE, structure
 // MSIFA). OUTMODE > 0: also OUT (OUTMODE x NRHS, rows the solver equations); 0: element
