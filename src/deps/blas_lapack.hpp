@@ -31,6 +31,14 @@ void dsymv_(const char* uplo, const int* n, const double* alpha, const double* a
             std::size_t);
 void dtrsv_(const char* uplo, const char* trans, const char* diag, const int* n, const double* a,
             const int* lda, double* x, const int* incx, std::size_t, std::size_t, std::size_t);
+// OpenBLAS's drivers behind dtrsv_ (lower triangle; N or T; unit U or stored diagonal N), which
+// dtrsv_ calls with a work buffer it takes from, and gives back to, OpenBLAS's buffer table
+// under one process-wide lock, two lockings per call. Weak: null where the BLAS has no such
+// drivers. Arguments as OpenBLAS's own integers (64-bit), unit stride, BUFFER the work buffer.
+int dtrsv_NLN(long m, const double* a, long lda, double* b, long incb, void* buffer) __attribute__((weak));
+int dtrsv_NLU(long m, const double* a, long lda, double* b, long incb, void* buffer) __attribute__((weak));
+int dtrsv_TLN(long m, const double* a, long lda, double* b, long incb, void* buffer) __attribute__((weak));
+int dtrsv_TLU(long m, const double* a, long lda, double* b, long incb, void* buffer) __attribute__((weak));
 void dger_(const int* m, const int* n, const double* alpha, const double* x, const int* incx,
            const double* y, const int* incy, double* a, const int* lda);
 // Level 1

@@ -28,6 +28,7 @@
 #include "solution/eigen/shift_invert_lanczos.hpp"
 #include "solution/multifront_shift_search.hpp"
 #include "solution/multifront_static_part.hpp"
+#include "solver/calls/partition_store.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 #include "solver/calls/solver_route_lines.hpp"
 #include "solver/calls/solver_route_steps.hpp"
@@ -145,7 +146,11 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
     // The mass, for the B-products of the Lanczos runs.
     t.start();
     ctrl.word(inst::kStatus) = 4;
+    // The merged mass is kept in memory and its B-products use its sparse form: its chunk goes
+    // to file past the page cache, not into cache pages that nobody reads.
+    mmfStore.mergedChunksPassCache = true;
     solverRoute.PSLK91(IELT, BUCKL ? 1 : 2, ctrl, e);
+    mmfStore.mergedChunksPassCache = false;
     if (e < 0) {
       receiveStatistics(ctrl, info);
       diagnose(info);

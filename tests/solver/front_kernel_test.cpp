@@ -7,8 +7,10 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
+#include "common/real_bits.hpp"
 #include "deps/blas_lapack.hpp"
 #include "solver/factorisation/dense_kernels.hpp"
 #include "solver/factorisation/front_elimination.hpp"
@@ -440,6 +442,86 @@ TEST(FrontKernel, OneVectorTriangularSolveUndoesTheTriangle) {
         oneVectorTriangularSolve(transposed, unit, w, L.data(), ld, b.data());
         for (Int4 i = 0; i < w; ++i) EXPECT_NEAR(b[std::size_t(i)], x[std::size_t(i)], 1e-13) << "row " << i;
       }
+  }
+}
+
+// A W x W lower triangle (leading dimension LD), well conditioned, and a vector of W, drawn
+// from SEED.
+struct OneVectorTriangle {
+  Int4 w = 0, ld = 0;
+  std::vector<Real> L, x;
+  OneVectorTriangle(Int4 width, Int4 lead, unsigned seed) : w(width), ld(lead) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<Real> u(-1.0, 1.0);
+    L.resize(std::size_t(ld) * std::size_t(w));
+    x.resize(std::size_t(w));
+    for (Int4 j = 0; j < w; ++j) {
+      for (Int4 i = 0; i < ld; ++i) L[std::size_t(j) * ld + i] = u(rng) / w;
+      L[std::size_t(j) * ld + j] = 1.5 + 0.5 * u(rng);
+    }
+    for (auto& v : x) v = u(rng);
+  }
+  // X solved by dtrsv_ itself.
+  std::vector<Real> byDtrsv(bool transposed, bool unit) const {
+    std::vector<Real> b = x;
+    const int one = 1;
+    dtrsv_("L", transposed ? "T" : "N", unit ? "U" : "N", &w, L.data(), &ld, b.data(), &one, 1, 1, 1);
+    return b;
+  }
+  std::vector<Real> byRoutine(bool transposed, bool unit) const {
+    std::vector<Real> b = x;
+    oneVectorTriangularSolve(transposed, unit, w, L.data(), ld, b.data());
+    return b;
+  }
+};
+
+TEST(FrontKernel, OneVectorTriangularSolveGivesDtrsvsWords) {
+  // The driver behind dtrsv_ with the thread's own buffer, and dtrsv_ itself when the switch is
+  // off, give dtrsv_'s words bit for bit: widths within one of the driver's blocks, across
+  // block ends (its matrix-vector kernel then works in the buffer) and well past them, every
+  // flag. This build's BLAS has the drivers, so the own-buffer path is the one tested.
+  ASSERT_NE(dtrsv_NLN, nullptr);
+  ASSERT_NE(dtrsv_NLU, nullptr);
+  ASSERT_NE(dtrsv_TLN, nullptr);
+  ASSERT_NE(dtrsv_TLU, nullptr);
+  for (const bool own : {true, false}) {
+    oneVectorTriangleOwnBuffer = own;
+    for (const Int4 w : {1, 2, 5, 31, 32, 33, 63, 64, 65, 129, 300, 1000}) {
+      const OneVectorTriangle t(w, w + 3, unsigned(w));
+      for (const bool transposed : {false, true})
+        for (const bool unit : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << "width " << w << (transposed ? " transposed" : "")
+                                            << (unit ? " unit diagonal" : "") << (own ? " own buffer" : " dtrsv_"));
+          EXPECT_EQ(testing::bitsOf(t.byRoutine(transposed, unit)), testing::bitsOf(t.byDtrsv(transposed, unit)));
+        }
+    }
+  }
+  oneVectorTriangleOwnBuffer = true;
+}
+
+TEST(FrontKernel, OneVectorTrianglesOnSeveralThreadsAtOnceGiveOneThreadsWords) {
+  // Threads solving triangles at the same time, each in its own buffer (a small one first, then
+  // a larger one that makes it grow), give the words of one thread solving them in turn.
+  const Int4 widths[] = {7, 64, 200, 65, 900, 3};
+  std::vector<OneVectorTriangle> triangles;
+  for (const Int4 w : widths) triangles.emplace_back(w, w + 1, unsigned(100 + w));
+  std::vector<std::vector<std::uint64_t>> expected;
+  for (const OneVectorTriangle& t : triangles)
+    for (const bool transposed : {false, true}) expected.push_back(testing::bitsOf(t.byDtrsv(transposed, false)));
+  for (const int threads : {1, 2, 4}) {
+    std::vector<std::vector<std::vector<std::uint64_t>>> got{std::size_t(threads)};
+    std::vector<std::thread> pool;
+    for (int t = 0; t < threads; ++t)
+      pool.emplace_back([&, t] {
+        for (int round = 0; round < 50; ++round)
+          for (const OneVectorTriangle& tri : triangles)
+            for (const bool transposed : {false, true}) {
+              std::vector<std::uint64_t> bits = testing::bitsOf(tri.byRoutine(transposed, false));
+              if (round == 49) got[std::size_t(t)].push_back(std::move(bits));
+            }
+      });
+    for (std::thread& p : pool) p.join();
+    for (int t = 0; t < threads; ++t) EXPECT_EQ(got[std::size_t(t)], expected) << threads << " threads, thread " << t;
   }
 }
 

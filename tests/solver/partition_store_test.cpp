@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/datahandling_test_support.hpp"
+#include "datahandling/matrix_data_transfers.hpp"
 #include "platform/large_memory.hpp"
 #include "solver/calls/partition_store.hpp"
 // The column access of the out-of-core elimination stands on the store.
@@ -1043,14 +1044,27 @@ TEST_F(PartitionStore, LargeChunkKeptInMemoryLiesPageForPageWithItsFileArea) {
   // says), a chunk written behind whose words stay in memory is placed on file so that they lie in
   // their 4 KiB pages as in memory (the writer then moves them past the page cache without a
   // copy); the file words around the place are given back, and the partitions read back from
-  // their addresses. A chunk that leaves memory is placed at the next free word as always.
-  for (const bool keep : {true, false}) {
-  SCOPED_TRACE(keep ? "kept in memory" : "released");
+  // their addresses. A chunk that leaves memory is placed at the next free word as always; so is
+  // a merged chunk kept in memory (the mass an eigenvalue run merges), which goes past the page
+  // cache through the writer's bounce buffer and takes its words and no more, so that the run's
+  // file sizes stay what they were. Every case leaves the chunk's words on file.
+  struct Case {
+    const char* name;
+    bool keep, factorisation, merged;  // keepWrittenChunks, keptChunksPassCache, mergedChunksPassCache
+    MmfKey key;                        // a file of its own each
+  };
+  const Case cases[] = {{"factor chunk kept in memory", true, true, false, {34, 3}},
+                        {"factor chunk released", false, true, false, {44, 4}},
+                        {"merged chunk kept in memory", true, false, true, {24, 2}}};
+  for (const Case& c : cases) {
+  SCOPED_TRACE(c.name);
   resetPartitionStore();
   MMFLIM(Int{1} << 30, 0);
-  mmfStore.keepWrittenChunks = keep;
-  mmfStore.keptChunksPassCache = true;
-  const MmfKey key = keep ? MmfKey{34, 3} : MmfKey{44, 4};  // a file of its own each
+  mmfStore.keepWrittenChunks = c.keep;
+  mmfStore.keptChunksPassCache = c.factorisation;
+  mmfStore.mergedChunksPassCache = c.merged;
+  const MmfKey key = c.key;
+  const bool pageForPage = c.keep && c.factorisation;
   Int f = key[1];
   const Int before = IAMD03(f, 5);  // the next free word is no page start
   ASSERT_GT(before, 0);
@@ -1082,20 +1096,34 @@ TEST_F(PartitionStore, LargeChunkKeptInMemoryLiesPageForPageWithItsFileArea) {
   const Int addr = -record[3 + 2 * 5 + 3];  // partition 1
   ASSERT_EQ(record[3 + 2 * 5], 1);
   EXPECT_GE(addr, before + 5);
-  if (keep) EXPECT_EQ(((addr - 1 - memoryWord) % 512 + 512) % 512, 0) << "file word " << addr;
-  else EXPECT_EQ(addr, before + 5);
+  if (pageForPage) {
+    EXPECT_EQ(((addr - 1 - memoryWord) % 512 + 512) % 512, 0) << "file word " << addr;
+  } else {
+    EXPECT_EQ(addr, before + 5);
+  }
   for (Int4 i = 2; i <= 3; ++i)
     EXPECT_EQ(-record[3 + (3 - i) * 5 + 3], addr + Int(i - 1) * rows * cols) << "partition " << i;
   // The slack went back: a word taken now lies in front of the chunk or behind it within the
-  // area taken (a page longer than the chunk, from the next free word on), not behind that.
+  // area taken (a page longer than the chunk, from the next free word on), not behind that;
+  // without slack, right behind the chunk.
   const Int next = IAMD03(f, 1);
   EXPECT_LT(next, before + 5 + size + 511);
+  if (!pageForPage) {
+    EXPECT_EQ(next, before + 5 + size);
+  }
   ip = start;
   MMFRST(buffer, kSaveArray, ip, err);
   ASSERT_EQ(err, 0);
   for (Int4 i = 1; i <= 3; ++i) expectValues(key, i, rows, cols, 1.0e6 * i);
   awaitStoreWrites(ierr);
   EXPECT_EQ(ierr, 0);
+  std::vector<Real> words(std::size_t(size), -1.0);
+  Int at = addr;
+  MARD02(f, at, size, words.data());
+  for (Int4 i = 1; i <= 3; ++i)
+    for (Int k = 0; k < Int(rows) * cols; ++k)
+      ASSERT_EQ(words[std::size_t(Int(i - 1) * rows * cols + k)], 1.0e6 * i + Real(k))
+          << "file word of partition " << i << ", " << k;
   }
 }
 

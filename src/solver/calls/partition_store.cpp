@@ -890,6 +890,7 @@ void resetPartitionStore() {
   S().allocationCeiling = -1;
   S().keepWrittenChunks = false;
   S().keptChunksPassCache = false;
+  S().mergedChunksPassCache = false;
   S().populateFreshChunks = false;
   mmfKeepSavedCopies = true;
   setLargeAreaCacheCeiling(std::size_t(-1));
@@ -1309,12 +1310,13 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   // stay: their readers find them in memory, while the words of a chunk that leaves memory are
   // read back from the cache the write fills.
   const bool kept = st.keepWrittenChunks && st.memUsed <= st.memLimit;
-  const bool passCache = kept && st.keptChunksPassCache && writtenBehind(used);
+  const bool passCache = kept && (st.keptChunksPassCache || st.mergedChunksPassCache) && writtenBehind(used);
   if (c.fileAddr == 0 && used > 0) {
-    // Such a chunk lies page for page with its file area, so that the writer moves it to file
-    // without a copy: the area is taken a page longer and the words before and behind the
-    // place chosen are given back.
-    const Int slack = passCache ? kPageWords - 1 : 0;
+    // Such a chunk of a factorisation lies page for page with its file area, so that the writer
+    // moves it to file without a copy: the area is taken a page longer and the words before and
+    // behind the place chosen are given back. A merged chunk keeps the file's layout as it
+    // was (its pages go to file through the writer's bounce buffer).
+    const Int slack = passCache && st.keptChunksPassCache ? kPageWords - 1 : 0;
     Int f = file;
     const Int addr = IAMD03(f, used + slack);
     if (dhsFailed() || addr <= 0) {

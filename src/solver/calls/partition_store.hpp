@@ -180,6 +180,12 @@ struct MmfStore {
   // chunks kept in memory are then never read from file in this run, and large ones are
   // written past the page cache (no copy into cache pages that nobody reads).
   bool keptChunksPassCache = false;
+  // Set by a caller whose chunks, once kept in memory, are read from memory alone (the mass an
+  // eigenvalue run merges, whose B-products use its sparse form): large kept chunks are then
+  // written past the page cache whatever the assembly sets above, in the file areas they would
+  // have had (copied page by page through the writer's bounce buffer). Their words filled some
+  // 190,000 fresh page-cache pages for a 32^3 cube, which nobody read.
+  bool mergedChunksPassCache = false;
   // Set by a factorisation that will fill its chunks from the front: a chunk of fresh memory
   // may be faulted in ahead of the filling by the large-area allocator's helper
   // (mmfPopulateChunk), as far ahead as the factorisation's memory allows.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <memory>
 
 #include "deps/blas_lapack.hpp"
 
@@ -85,8 +87,39 @@ void backward(bool ldlt, Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const Int
 
 }  // namespace
 
+namespace {
+
+// The work buffer of this thread's triangle solves on OpenBLAS's driver, of at least WORDS
+// reals (null when it cannot be had). The driver of a unit-stride solve hands it only to
+// its matrix-vector kernel, for a product of at most W rows and W columns, and dgemv_ gives that
+// kernel W + W + 16 reals: kept a multiple of 4 KiB long and aligned to 4 KiB, as the driver
+// finds OpenBLAS's own buffers.
+Real* triangleBuffer(std::size_t words) {
+  constexpr std::size_t kPage = 4096 / sizeof(Real);
+  thread_local std::unique_ptr<Real[], void (*)(Real*)> kept(nullptr, [](Real* p) { std::free(p); });
+  thread_local std::size_t size = 0;
+  if (size < words) {
+    const std::size_t want = (words + kPage - 1) / kPage * kPage;
+    kept.reset(static_cast<Real*>(std::aligned_alloc(4096, want * sizeof(Real))));
+    size = kept ? want : 0;
+  }
+  return kept.get();
+}
+
+}  // namespace
+
 void oneVectorTriangularSolve(bool TRANSPOSED, bool UNIT, Int4 W, const Real* P, Int4 LD, Real* X) {
   if (W < 1) return;
+  using Driver = int (*)(long, const double*, long, double*, long, void*);
+  const Driver driver = !oneVectorTriangleOwnBuffer ? nullptr
+                        : TRANSPOSED                ? (UNIT ? dtrsv_TLU : dtrsv_TLN)
+                                                    : (UNIT ? dtrsv_NLU : dtrsv_NLN);
+  if (driver != nullptr && LD >= W) {
+    if (Real* buffer = triangleBuffer(2 * std::size_t(W) + 256)) {
+      driver(long(W), P, long(LD), X, 1, buffer);
+      return;
+    }
+  }
   dtrsv_("L", TRANSPOSED ? "T" : "N", UNIT ? "U" : "N", &W, P, &LD, X, &kUnit, 1, 1, 1);
 }
 

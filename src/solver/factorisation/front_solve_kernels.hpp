@@ -33,6 +33,15 @@ void QFX_FRONT_SOLVE_LDLT_B(Int4 N, Int4 NCOL, Int4 NPB, const Int4* BLK, const 
 // (leading dimension LD) with its stored diagonal, or a unit one when UNIT (the diagonal not
 // read), by dtrsv. Every one-vector path of both sweeps calls it, so that all agree bit for bit.
 void oneVectorTriangularSolve(bool TRANSPOSED, bool UNIT, Int4 W, const Real* P, Int4 LD, Real* X);
+// The triangle goes to the OpenBLAS driver that dtrsv_ calls (dtrsv_NLN and its kin), with a
+// work buffer of the calling thread's own, instead of through dtrsv_, which takes a buffer from
+// OpenBLAS's table under a process-wide lock and gives it back under it again: the threads of a
+// one-vector sweep solving subtrees at once, each with thousands of small triangles per solve,
+// slept on that lock in turn, and an eigenvalue iteration spent seconds of system time in its
+// futex calls. The same driver on the same words: the same bits. Where the BLAS has no such
+// drivers, or no buffer can be had, dtrsv_ serves. False: always dtrsv_. Tests turn it off to
+// compare.
+inline bool oneVectorTriangleOwnBuffer = true;
 
 // Y := Y - op(A) X for one vector (dgemv with TRANS "N" or "T", A M x K, leading dimension
 // LDA, unit strides). With a TEAM and at least kQfxSharedProductWords words of A, the team's

@@ -3,7 +3,7 @@
 // still looking at a call that has ended takes nothing of the next; only the last task's end
 // takes the team's lock, to wake the caller. A large front makes a call every
 // few hundred microseconds; a helper that has finished a call, and the caller waiting for
-// the last task of one, first watch for a while (yielding the core meanwhile) before they
+// the last task of one, first watch for a while (yielding the core now and then) before they
 // sleep, so that the next call finds the helpers awake and its end is seen at once. A job
 // shared from inside a task hands out its tasks under a lock of its own; threads take them
 // between their own tasks and while they watch.
@@ -20,15 +20,26 @@ namespace {
 // How long a helper watches for the next call, and the caller for the end of its call,
 // before sleeping.
 constexpr std::chrono::microseconds kWatch{200};
+// How often a watching thread yields its core. A sched_yield at every look put some two
+// seconds of system time into the one-vector sweeps of a 50-mode eigenvalue iteration, whose
+// helpers watch between thousands of calls per solve; looks between yields make no system
+// call, and a thread whose core another wants still gives it up within this time.
+constexpr std::chrono::microseconds kYieldEvery{20};
 
-// Whether READY() becomes true within kWatch, watched with the core yielded between looks.
+// Whether READY() becomes true within kWatch, watched with the core yielded every kYieldEvery.
 template <class Ready>
 bool watch(const Ready& ready) {
-  const auto until = std::chrono::steady_clock::now() + kWatch;
+  auto now = std::chrono::steady_clock::now();
+  const auto until = now + kWatch;
+  auto yieldAt = now + kYieldEvery;
   for (;;) {
     if (ready()) return true;
-    if (std::chrono::steady_clock::now() >= until) return false;
-    std::this_thread::yield();
+    now = std::chrono::steady_clock::now();
+    if (now >= until) return false;
+    if (now >= yieldAt) {
+      std::this_thread::yield();
+      yieldAt = now + kYieldEvery;
+    }
   }
 }
 
