@@ -262,14 +262,17 @@ TEST_F(UnitWriteBehind, AFailedWriteOfTheWriterIsNamedAndReturnedToTheUnit) {
     o.status = OpenStatus::Old;
     ASSERT_EQ(openUnit(31, o), 0);
     watchPrintUnit(31);
-    int first = 0, failed = 0;
+    std::atomic<int> writerWrites{0};
+    unitWriteBehindStarts = [&](int, std::size_t) { ++writerWrites; };
+    int first = 0;
     for (int i = 0; i < 60000; ++i) {
       const int s = writeLine(31, pattern(i, 80));
       if (s != 0 && first == 0) first = s;
-      failed += s != 0;
     }
     const int closed = closeUnit(31);
     if (first == 0) first = closed;
+    unitWriteBehindStarts = nullptr;
+    EXPECT_EQ(writerWrites.load() > 0, behind) << "the writer thread met the full device";
     EXPECT_EQ(first, ios::kWriteError);
     EXPECT_EQ(lastUnitWriteError(), ENOSPC);
     EXPECT_TRUE(printUnitFailed());
