@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,6 +38,19 @@ struct Notice {
 };
 std::array<Notice, kSignalNotices> notices;
 
+// The gate between a helper thread's writes and the stop lines: the handler closes it, then waits
+// while a write is in progress (sequentially consistent: either the writer sees the gate closed
+// or the handler sees the write). At most about two seconds, so that a write that hangs cannot
+// keep the process from ending.
+std::atomic<bool> stopLinesDue{false};
+std::atomic<bool> helperWriting{false};
+
+void awaitHelperWrite() {
+  stopLinesDue.store(true);
+  timespec pause{0, 100000};
+  for (int k = 0; k < 20000 && helperWriting.load(); ++k) ::nanosleep(&pause, nullptr);
+}
+
 void appendAll(int fd, const char* text, std::size_t n) {
   while (n > 0) {
     const ssize_t w = ::write(fd, text, n);
@@ -50,6 +64,7 @@ extern "C" void removeAndReraise(int signal) {
   for (Slot& s : slots)
     if (s.state.load(std::memory_order_acquire) == kReady) ::unlink(s.path);
   const char* name = signal == SIGTERM ? " BY SIGTERM\n" : " BY SIGINT\n";
+  awaitHelperWrite();
   for (Notice& n : notices) {
     if (n.state.load(std::memory_order_acquire) != kReady) continue;
     const int fd = ::open(n.path, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
@@ -97,6 +112,15 @@ std::size_t recordedScratchFiles() {
   for (const Slot& s : slots) n += s.state.load(std::memory_order_acquire) == kReady ? 1 : 0;
   return n;
 }
+
+bool beginWriteBeforeStopLines() {
+  helperWriting.store(true);
+  if (!stopLinesDue.load()) return true;
+  helperWriting.store(false);
+  return false;
+}
+
+void endWriteBeforeStopLines() { helperWriting.store(false); }
 
 void noteStopOnSignal(std::string_view PATH, std::string_view LINE) {
   if (PATH.empty() || PATH.size() > kScratchPathLength) return;

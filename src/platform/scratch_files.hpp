@@ -25,6 +25,13 @@ void removeScratchFilesOnSignals();
 // recorded already keeps its first line; at most kSignalNotices files.
 void noteStopOnSignal(std::string_view PATH, std::string_view LINE);
 inline constexpr std::size_t kSignalNotices = 4;
+// A write made on a helper thread (the numbered units' writer) at the end of a file that may take
+// a stop line: it starts only while no terminating signal is being handled (false: the process is
+// ending, the write must not be made), and the handler appends its lines only after a write that
+// started is done (endWriteBeforeStopLines). The helper thread keeps SIGINT and SIGTERM blocked,
+// so that the handler never runs on it.
+bool beginWriteBeforeStopLines();
+void endWriteBeforeStopLines();
 // Removes every scratch file still recorded (a run that ended by an orderly stop, a full disk
 // among them, before its files were closed) and forgets it; the number removed.
 std::size_t removeRecordedScratchFiles();

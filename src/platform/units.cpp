@@ -1,9 +1,11 @@
 // Numbered units 1..99: one table of connections, each with its own buffer that holds either
 // bytes read ahead from the file (64 KiB) or bytes waiting to be written (up to 1 MiB).
 // Transfers use pread/pwrite at the unit's own position, so positioning (rewind, backspace,
-// direct records) costs nothing until the next transfer. Units 5 and 6, while not connected to
-// a file, read standard input and write standard output through the C streams, so that their
-// lines keep their order with anything else the process prints there.
+// direct records) costs nothing until the next transfer; a full buffer goes to the writer
+// thread (platform/unit_write_behind) and the unit fills a fresh one, and every transfer other
+// than a gathered write waits for the unit's buffers in flight. Units 5 and 6, while not
+// connected to a file, read standard input and write standard output through the C streams, so
+// that their lines keep their order with anything else the process prints there.
 //
 // Record layouts: formatted lines end in LF (CR LF accepted on input, a last line without LF
 // is still a record); unformatted records are framed by their length as a 4-byte
@@ -12,6 +14,7 @@
 #include "platform/units.hpp"
 #include "platform/failed_writes.hpp"
 #include "platform/scratch_files.hpp"
+#include "platform/unit_write_behind.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,8 +42,13 @@ namespace {
 constexpr std::size_t kBufferBytes = 64 * 1024;  // read-ahead per unit
 // Write-behind per unit: the buffer's full size. Long runs of records (a save file) reach the
 // file in pieces this large, which the page cache takes at a fraction of the cost of 64 KiB
-// pieces; pages of the buffer that no write reaches are never touched.
-constexpr std::size_t kWriteBehindBytes = 1024 * 1024;
+// pieces; pages of the buffer that no write reaches are never touched. A buffer that goes to
+// the file goes to the writer thread (platform/unit_write_behind) when it holds at least
+// kHandOverBytes or the unit's earlier buffers are still in flight; smaller ones (direct
+// records written out of order, the few lines before a rewind) are written at once, where the
+// hand-over would cost more than the write.
+constexpr std::size_t kWriteBehindBytes = kUnitGatherBytes;
+constexpr std::size_t kHandOverBytes = 64 * 1024;
 constexpr Int kMaxRecordBytes = 0x7fffffff;      // largest unformatted record (signed 4 bytes)
 constexpr Int kFrameBytes = 4;                   // one length word of an unformatted record
 
@@ -105,22 +113,10 @@ int lastWriteErrno = 0;
 
 // Writes N bytes at OFFSET, repeating partial writes; 0 or ios::kWriteError (its errno kept).
 int pwriteAll(int fd, const char* p, std::size_t n, Int offset) {
-  while (n > 0) {
-    ssize_t k = ::pwrite(fd, p, n, off_t(offset));
-    if (k < 0) {
-      if (errno == EINTR) continue;
-      lastWriteErrno = errno;
-      return ios::kWriteError;
-    }
-    if (k == 0) {
-      lastWriteErrno = EIO;
-      return ios::kWriteError;
-    }
-    p += k;
-    n -= std::size_t(k);
-    offset += k;
-  }
-  return 0;
+  const int e = writeWholeAt(fd, p, n, offset);
+  if (e == 0) return 0;
+  lastWriteErrno = e;
+  return ios::kWriteError;
 }
 
 // Reads up to N bytes at OFFSET, repeating partial reads; the count read (short only at the
@@ -171,21 +167,56 @@ void dropBuffer(Unit& u) {
   u.bufLen = 0;
 }
 
-// Writes out what waits in the buffer; 0 or ios::kWriteError (the bytes are dropped either way,
-// so that one failure is reported once).
+// Waits (when WAIT) for the writes of U that the writer thread makes; a failed one not yet
+// reported gives ios::kWriteError, said as a failed write of U's own is said.
+int settleBehindWrites(Unit& u, bool wait) {
+  const int e = settleUnitWrites(unitNumber(u), wait);
+  if (e == 0) return 0;
+  lastWriteErrno = e;
+  noteFailedWrite(u);
+  return ios::kWriteError;
+}
+
+// Whether the writer holds writes of U or a failure of one: the file is not U's to read or
+// change until settleBehindWrites.
+bool writesBehind(const Unit& u) {
+  return unitWriteFailuresKnown.load(std::memory_order_relaxed) > 0 ||
+         unitWritesInFlight(unitNumber(u));
+}
+
+// Writes out what waits in the buffer, after the unit's writes in flight; 0 or
+// ios::kWriteError (the bytes are dropped either way, so that one failure is reported once).
 int flushWrite(Unit& u) {
+  const int behind = settleBehindWrites(u, true);
   int st = 0;
   if (u.mode == BufferMode::Write && u.bufLen > 0)
     st = refusedWrite(u) ? ios::kWriteError : pwriteAll(u.fd, u.buf.get(), u.bufLen, u.bufStart);
   if (u.mode == BufferMode::Write) dropBuffer(u);
   if (st != 0) noteFailedWrite(u);
-  return st;
+  return behind != 0 ? behind : st;
+}
+
+// Sends the buffer, which a write does not continue, to the file: to the writer thread when it
+// is large enough to pay or the unit's earlier buffers are still in flight (it must follow
+// them), else at once (flushWrite). A failure of an earlier buffer known by now is this call's.
+int passOnWrite(Unit& u) {
+  const int unit = unitNumber(u);
+  if (!unitWritesBehind || (u.bufLen < kHandOverBytes && !unitWritesInFlight(unit)))
+    return flushWrite(u);
+  if (refusedWrite(u)) {
+    dropBuffer(u);
+    noteFailedWrite(u);
+    return ios::kWriteError;
+  }
+  if (!handUnitWriteBehind(unit, u.fd, u.path, u.buf, u.bufLen, u.bufStart)) return flushWrite(u);
+  dropBuffer(u);
+  return settleBehindWrites(u, false);
 }
 
 // Makes the buffer hold the file's bytes from OFF on; gives how many bytes from OFF the buffer
 // holds (0 at the end of the file) or -1 on a read or write error.
 Int fillAt(Unit& u, Int off) {
-  if (u.mode == BufferMode::Write && flushWrite(u) != 0) return -1;
+  if ((u.mode == BufferMode::Write || writesBehind(u)) && flushWrite(u) != 0) return -1;
   // Bytes past the length that a rewrite left in the file are not the file's.
   auto held = [&](Int n) { return u.stale ? std::max<Int>(0, std::min(n, u.size - off)) : n; };
   if (u.mode == BufferMode::Read && off >= u.bufStart && off < u.bufStart + Int(u.bufLen))
@@ -228,11 +259,18 @@ int writeAt(Unit& u, Int off, const char* src, std::size_t n) {
   if (u.mode == BufferMode::Read) dropBuffer(u);
   if (u.mode == BufferMode::Write &&
       (off != u.bufStart + Int(u.bufLen) || u.bufLen + n > kWriteBehindBytes)) {
-    int st = flushWrite(u);
+    int st = passOnWrite(u);
+    if (st != 0) return st;
+  } else if (unitWriteFailuresKnown.load(std::memory_order_relaxed) > 0) {
+    // A buffer that the writer failed to write: this write is the unit's next operation.
+    int st = settleBehindWrites(u, false);
     if (st != 0) return st;
   }
   if (n >= kWriteBehindBytes) {
-    int st = refusedWrite(u) ? ios::kWriteError : pwriteAll(u.fd, src, n, off);
+    // Straight to the file, after the unit's buffers in flight.
+    int st = settleBehindWrites(u, true);
+    if (st != 0) return st;
+    st = refusedWrite(u) ? ios::kWriteError : pwriteAll(u.fd, src, n, off);
     if (st == 0) u.size = std::max(u.size, off + Int(n));
     if (st != 0) noteFailedWrite(u);
     return st;
@@ -330,6 +368,7 @@ int closeEntry(Unit& u, bool deleteFile) {
 UnitTable::~UnitTable() {
   // The process ends without closeAllUnits: still write out what is buffered.
   for (Unit& u : units) closeEntry(u, false);
+  stopUnitWriter();
   std::fflush(stdout);
   std::free(stdinLine);
 }
@@ -468,6 +507,8 @@ int openUnitImpl(int unit, const UnitOpen& spec) {
   if (!validUnit(unit)) return ios::kInvalidUnit;
   Unit& u = table().units[std::size_t(unit)];
   closeEntry(u, false);
+  // The file may be one that another unit writes: what that unit handed over is on it first.
+  awaitAllUnitWrites();
   if (spec.access == Access::Direct && spec.recl <= 0) return ios::kKeywordValueError;
   if (spec.readOnly &&
       (spec.status == OpenStatus::Replace || spec.status == OpenStatus::Scratch))
@@ -764,7 +805,8 @@ int writeRecordImpl(int unit, const void* data, std::size_t bytes) {
   Int at = u->pos;
   const std::size_t frameBytes = std::size_t(kFrameBytes), framed = bytes + 2 * frameBytes;
   if (u->mode == BufferMode::Write && at == u->bufStart + Int(u->bufLen) &&
-      u->bufLen + framed <= kWriteBehindBytes) {
+      u->bufLen + framed <= kWriteBehindBytes &&
+      unitWriteFailuresKnown.load(std::memory_order_relaxed) == 0) {
     // The record continues what the buffer holds: length, bytes and length go in at once.
     char* p = u->buf.get() + u->bufLen;
     std::memcpy(p, frame, frameBytes);
@@ -1133,6 +1175,7 @@ void resetUnits() {
   resetErrorTrails();
   UnitTable& t = table();
   for (Unit& u : t.units) u.buf.reset();
+  releaseUnitWriteBuffers();
   std::free(t.stdinLine);
   t.stdinLine = nullptr;
   t.stdinCap = 0;

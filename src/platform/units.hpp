@@ -7,6 +7,10 @@
 // the file. Every routine returns an input/output status (platform/io_status.hpp): 0 success,
 // -1 end of file; formatted operations on an unformatted unit and sequential operations on a
 // direct-access unit give ios::kMixedAccess, operations on a unit not open ios::kNotOpen.
+// A unit's gathered writes are made behind the caller by one writer thread
+// (platform/unit_write_behind.hpp): every operation that needs the file's bytes (a read, a
+// positioning, the cut after a rewrite, flush, close, refreshedUnitFileSize, opening a unit)
+// waits for them first, and a write that failed there is the status of the unit's next one.
 #pragma once
 #include <cstddef>
 #include <functional>
