@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,27 @@ void MALL03(Int IAMDA, Int IPA, Int IAMDL, Int IPL, Int IAMDB, Int& IPB, Int IAM
 
 namespace {
 
+// readMdi of the description at IPMDI of array MDI, straight from its page where one page in
+// memory holds the whole description of a type 2 to 5 and no trace is asked: the page is used
+// as readMdi's reads, each from that page, use it. Elsewhere readMdi itself.
+bool readMdiOfRelease(Int MDI, Int IPMDI, std::vector<Int>& words) {
+  if (releaseReadsMdiInPage && safe.IERR() == 0 && safe.IPSWCD() <= 0 && controlData.MODECD != 1 &&
+      !controlData.inPageTransfersOff) {
+    if (const Int* head = controlWordsInPage(MDI, IPMDI, 7, false)) {
+      const Int it = head[2], nrp = head[5], ncp = head[6];
+      constexpr Int kMostPartitions = std::numeric_limits<Int>::max() / 4;
+      if (it >= 2 && it <= 5 && nrp >= 1 && ncp >= -1 && nrp <= kMostPartitions && ncp <= kMostPartitions) {
+        const Int length = nrp + ncp + 9;
+        if (const Int* all = controlWordsInPage(MDI, IPMDI, length, false)) {
+          words.assign(all, all + length);
+          return true;
+        }
+      }
+    }
+  }
+  return readMdi(MDI, IPMDI, words);
+}
+
 // Shared body of RESM03 (RELEASE true) and REFM03.
 void releaseSpace(Int MDI, Int IPMDI, bool release) {
   if (safe.IERR() < 0) return;
@@ -360,7 +382,7 @@ void releaseSpace(Int MDI, Int IPMDI, bool release) {
   // matrices, one after the other; nothing a release calls releases another): filled before
   // they are read.
   static thread_local std::vector<Int> words, sizes;
-  if (!readMdi(MDI, IPMDI, words)) {
+  if (!readMdiOfRelease(MDI, IPMDI, words)) {
     flag = safe.IERR() < 0 ? -1 : -3;
     return leave();
   }

@@ -1,9 +1,11 @@
 // Releases of many supermatrices (RESM03) below the cached free area of their file, as a
 // retracking gives back each element's matrices: in the order they were stored, in reverse and
-// shuffled, once with the releases written into the free-area pairs in place
-// (releaseGrowsAreaInPlace) and once the plain way (each touching area emptied, the joined area
-// placed anew). Array 10, the free-area index, the control-data pages (their words, which ones
-// were modified, the order they were last used in) and every later allocation must agree.
+// shuffled, the plain way (each description read word group by word group, each touching free
+// area emptied and the joined area placed anew) and with the short ways (the description read
+// from its page, releaseReadsMdiInPage; the free-area pairs written in place,
+// releaseGrowsAreaInPlace), each alone and both. Array 10, the free-area index, the control-data
+// pages (their words, which ones were modified, the order they were last used in) and every
+// later allocation must agree.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,6 +44,7 @@ class SupermatrixReleaseOrder : public testing::SupermatrixFixture {
 
   void TearDown() override {
     releaseGrowsAreaInPlace = true;
+    releaseReadsMdiInPage = true;
     SupermatrixFixture::TearDown();
   }
 
@@ -107,7 +110,7 @@ class SupermatrixReleaseOrder : public testing::SupermatrixFixture {
   // small area held after every second (so that free areas stay apart) and one area above them
   // all, given back first: it becomes the cached free area and every later release lies below
   // it. Then every supermatrix is released in ORDER, then more are stored and areas taken.
-  Outcome history(Order order, bool inPlace) {
+  Outcome history(Order order, bool inPlace, bool inPage) {
     SupermatrixFixture::TearDown();
     SupermatrixFixture::SetUp();
     openSystem();
@@ -118,6 +121,7 @@ class SupermatrixReleaseOrder : public testing::SupermatrixFixture {
     safe.IPSWCD() = 0;
     safe.IPSWMD() = 0;
     releaseGrowsAreaInPlace = inPlace;
+    releaseReadsMdiInPage = inPage;
     // A few words of array 10 taken first: the free-area blocks appended later straddle pages,
     // a block's count word and some of its pairs on different ones.
     IACD03(kAccountArray, 23);
@@ -172,38 +176,50 @@ class SupermatrixReleaseOrder : public testing::SupermatrixFixture {
   }
 };
 
-TEST_F(SupermatrixReleaseOrder, InPlaceReleasesLeaveWhatThePlainWayLeaves) {
+TEST_F(SupermatrixReleaseOrder, ShortWaysLeaveWhatThePlainWayLeaves) {
+  struct Ways {
+    bool inPlace, inPage;
+    const char* what;
+  };
+  const Ways ways[] = {{true, true, "both short ways"},
+                       {true, false, "the pairs written in place"},
+                       {false, true, "the descriptions read from their pages"}};
   for (const Order order : {Order::Stored, Order::Reversed, Order::Shuffled}) {
-    const char* what = order == Order::Stored ? "stored order" : order == Order::Reversed ? "reversed" : "shuffled";
-    const Outcome plain = history(order, false);
-    ASSERT_FALSE(HasFatalFailure()) << what;
-    const Outcome fast = history(order, true);
-    ASSERT_FALSE(HasFatalFailure()) << what;
-    EXPECT_EQ(fast.flags, plain.flags) << what;
-    EXPECT_EQ(plain.flags, std::vector<Int>(plain.flags.size(), 0)) << what;
-    EXPECT_EQ(fast.array10, plain.array10) << what << ": array 10";
-    EXPECT_EQ(fast.index, plain.index) << what << ": the free-area index";
-    for (std::size_t k = 0; k < plain.pages.size() && k < fast.pages.size(); ++k)
-      if (fast.pages[k] != plain.pages[k]) {
-        ADD_FAILURE() << what << ": the control-data pages used in another order after release " << k + 1;
-        break;
+    SCOPED_TRACE(order == Order::Stored ? "stored order" : order == Order::Reversed ? "reversed" : "shuffled");
+    const Outcome plain = history(order, false, false);
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(plain.flags, std::vector<Int>(plain.flags.size(), 0));
+    EXPECT_GT(plain.index.size(), 40u) << "free areas in the blocks";
+    for (const Ways& w : ways) {
+      SCOPED_TRACE(w.what);
+      const Outcome fast = history(order, w.inPlace, w.inPage);
+      ASSERT_FALSE(HasFatalFailure());
+      EXPECT_EQ(fast.flags, plain.flags);
+      EXPECT_EQ(fast.array10, plain.array10) << "array 10";
+      EXPECT_EQ(fast.index, plain.index) << "the free-area index";
+      EXPECT_EQ(fast.index[0], 1) << "the index still serves";
+      for (std::size_t k = 0; k < plain.pages.size() && k < fast.pages.size(); ++k)
+        if (fast.pages[k] != plain.pages[k]) {
+          ADD_FAILURE() << "the control-data pages used in another order after release " << k + 1;
+          break;
+        }
+      // The words in which the two openings differ (the names of the files in their folders)
+      // are left out.
+      ASSERT_EQ(fast.pool.size(), plain.pool.size());
+      ASSERT_EQ(fast.opening.size(), plain.opening.size());
+      std::size_t differ = 0, named = 0;
+      for (std::size_t i = 0; i < fast.pool.size(); ++i) {
+        if (i < fast.opening.size() && fast.opening[i] != plain.opening[i]) ++named;
+        else differ += fast.pool[i] != plain.pool[i];
       }
-    EXPECT_GT(plain.index.size(), 40u) << what << ": free areas in the blocks";
-    EXPECT_EQ(fast.index[0], 1) << what << ": the index still serves";
-    // The words in which the two openings differ (the names of the files in their folders)
-    // are left out.
-    ASSERT_EQ(fast.pool.size(), plain.pool.size()) << what;
-    ASSERT_EQ(fast.opening.size(), plain.opening.size()) << what;
-    std::size_t differ = 0, named = 0;
-    for (std::size_t i = 0; i < fast.pool.size(); ++i) {
-      if (i < fast.opening.size() && fast.opening[i] != plain.opening[i]) ++named;
-      else differ += fast.pool[i] != plain.pool[i];
+      EXPECT_EQ(differ, 0u) << "words of the control-data pages";
+      EXPECT_LT(named, 40u) << "words of the file names";
+      EXPECT_EQ(fast.later, plain.later) << "later allocations";
+      // The releases went the short way: fewer words written for the same result.
+      if (w.inPlace) {
+        EXPECT_LT(fast.writes, plain.writes);
+      }
     }
-    EXPECT_EQ(differ, 0u) << what << ": words of the control-data pages";
-    EXPECT_LT(named, 40u) << what << ": words of the file names";
-    EXPECT_EQ(fast.later, plain.later) << what << ": later allocations";
-    // The releases went the short way: fewer words written for the same result.
-    EXPECT_LT(fast.writes, plain.writes) << what;
   }
 }
 
