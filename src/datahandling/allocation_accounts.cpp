@@ -378,9 +378,11 @@ InPlace releaseInPlace(FreeAreaIndex& index, const FreeAreaIndex::Around& around
   if (const Int slot = below == kNoSlot ? above : below; (below == kNoSlot || above == kNoSlot) && index.refilledAt(slot)) {
     const Int k = index.blockOf(slot), at = index.blockAt(k), c = index.count(k);
     const bool last = slot % index.pairsPerBlock() == c - 1;
-    if (!writeIndexedPair(index, slot, s, e)) return InPlace::Failed;
+    index.growAround(around, slot, s, e);
     OwnIndexWrite own(index, at);
-    return !last || written(at + 1, 1, &c) ? InPlace::Done : InPlace::Failed;
+    const Int pair[2] = {s, e};
+    return written(index.pairWord(slot), 2, pair) && (!last || written(at + 1, 1, &c)) ? InPlace::Done
+                                                                                        : InPlace::Failed;
   }
   const Int to = index.joinAround(around, START, END);
   if (to == kNoSlot) return InPlace::No;

@@ -133,6 +133,7 @@ Int FreeAreaIndex::firstFit(Int R, Int IPLU) const {
 FreeAreaIndex::Around FreeAreaIndex::around(Int s, Int e) const {
   Around a;
   const auto it = byStart_.lower_bound(s);
+  a.from = it;
   if (it != byStart_.begin()) {
     const auto b = std::prev(it);
     const Int below = end(b->second);
@@ -167,7 +168,7 @@ Int FreeAreaIndex::joinAround(const Around& a, Int s, Int e) {
   const Int to = fromEmpties ? *empties_.begin() : first;
   // Nothing starts within S..E-1: the first area from S on is ABOVE's, the one before BELOW's.
   // The joined area starts where BELOW does, or at S in ABOVE's place, and keeps the order.
-  const auto it = byStart_.lower_bound(s);
+  const auto it = byStart_.erase(a.from, a.from);
   if (hasBelow) {
     std::prev(it)->second = to;
     if (hasAbove) {
@@ -202,6 +203,24 @@ Int FreeAreaIndex::joinAround(const Around& a, Int s, Int e) {
   word(to, 1) = e0;
   setLength(to, e0 - s0);
   return to;
+}
+
+void FreeAreaIndex::growAround(const Around& a, Int slot, Int s, Int e) {
+  // The area keeps its place among the others: BELOW keeps its start, ABOVE's start moves down
+  // to S, where nothing else starts.
+  auto it = byStart_.erase(a.from, a.from);
+  if (slot == a.below) {
+    --it;
+  } else {
+    const auto hint = std::next(it);
+    auto node = byStart_.extract(it);
+    node.key() = s;
+    it = byStart_.insert(hint, std::move(node));
+  }
+  word(slot, 0) = s;
+  word(slot, 1) = e;
+  setLength(slot, e - s);
+  if (!broken_) checkNeighbours(it, s, e);
 }
 
 bool FreeAreaIndex::refilledAt(Int slot) const {

@@ -77,8 +77,12 @@ class FreeAreaIndex {
     bool overlap = false;
     Int below = kNoSlot, above = kNoSlot;
     bool beyond = false;
+    std::map<Int, Int>::const_iterator from;  // the first area from START on (for the changes below)
   };
   Around around(Int start, Int end) const;
+  // The free area of SLOT, BELOW or ABOVE of A (around, nothing changed since), becomes START,
+  // END, joined with the release: as setPair leaves the index, without searching it again.
+  void growAround(const Around& a, Int slot, Int start, Int end);
   // The release of START..END-1 that joins the free areas A found (around), as emptying their
   // pairs in chain order and placing the joined area in the first empty pair then leave the
   // index; the slot of that pair. Only where A overlaps nothing and joins one or two areas,
