@@ -344,6 +344,63 @@ bool mergeIndexed(FreeAreaIndex& index, Int& s0, Int& e0) {
 
 void putFreeArea(Int IFILE, Int START, Int END, FreeChain* chain);
 
+// How a release below the cached free area IPSL1 went through the index: not at all (the plain
+// way follows), done, or a write of array 10 failed (the index dropped).
+enum class InPlace { No, Done, Failed };
+
+// The release of START..END-1 below the cached free area IPSL1 through INDEX, where the free
+// areas around it (AROUND) make its merge and the placing of the result simple
+// (releaseGrowsAreaInPlace). An area that joins none and does not reach the cached area is
+// placed as putFreeArea places it, without reading the account again. An area that joins one
+// free area, where putFreeArea would place the result in the pair the merge empties, turns that
+// pair into the result at once: the pair is written, and the block's count, which the merge and
+// the placing lower and raise again, where the pair is the block's last. An area that joins one
+// or two, none in the last pair of its block, has the index changed in one step and array 10
+// written as the merge and putFreeArea write it. Nothing else comes here: the result reaching
+// the cached area, a third area touching it. Array 10, the index and the order in which the
+// pages were last used end as the plain way leaves them.
+InPlace releaseInPlace(FreeAreaIndex& index, const FreeAreaIndex::Around& around, Int IFILE, Int START,
+                       Int END, Int IPSL1) {
+  const Int below = around.below, above = around.above;
+  if (below == kNoSlot && above == kNoSlot) {
+    if (END == IPSL1) return InPlace::No;
+    putIndexed(index, IFILE, START, END);
+    return safe.IERR() < 0 ? InPlace::Failed : InPlace::Done;
+  }
+  const Int s = below != kNoSlot ? index.start(below) : START;
+  const Int e = above != kNoSlot ? index.end(above) : END;
+  if (around.beyond || e == IPSL1) return InPlace::No;
+  auto written = [&](Int at, Int n, const Int* w) {
+    if (writeArrayWords(at, n, w)) return true;
+    dropFreeAreaIndex(IFILE);
+    return false;
+  };
+  if (const Int slot = below == kNoSlot ? above : below; (below == kNoSlot || above == kNoSlot) && index.refilledAt(slot)) {
+    const Int k = index.blockOf(slot), at = index.blockAt(k), c = index.count(k);
+    const bool last = slot % index.pairsPerBlock() == c - 1;
+    index.growAround(around, slot, s, e);
+    OwnIndexWrite own(index, at);
+    const Int pair[2] = {s, e};
+    return written(index.pairWord(slot), 2, pair) && (!last || written(at + 1, 1, &c)) ? InPlace::Done
+                                                                                        : InPlace::Failed;
+  }
+  const Int to = index.joinAround(around, START, END);
+  if (to == kNoSlot) return InPlace::No;
+  // The merge empties the pairs in chain order; putFreeArea reads the account, then fills the pair.
+  const Int empty[2] = {0, 0}, pair[2] = {s, e};
+  for (const Int slot : {std::min(below, above), std::max(below, above)}) {
+    if (slot == kNoSlot) continue;
+    OwnIndexWrite own(index, index.blockAt(index.blockOf(slot)));
+    if (!written(index.pairWord(slot), 2, empty)) return InPlace::Failed;
+  }
+  if (Int w[10]; !readAccount(IFILE, w)) {
+    dropFreeAreaIndex(IFILE);
+    return InPlace::Failed;
+  }
+  OwnIndexWrite own(index, index.blockAt(index.blockOf(to)));
+  return written(index.pairWord(to), 2, pair) ? InPlace::Done : InPlace::Failed;
+}
+
 void errorLines(const char* routine, Int code, int emptyLines) {
   dhsBlankLines(emptyLines);
   dhsPrint(std::string(" *** ERROR RETURN FROM ") + routine + " ***");
@@ -951,7 +1008,11 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   // Through the index where it serves; else the walk, whose blocks the steps below keep.
   const auto index = usableIndex(IFILE, w[kAccIPRFI]);
   FreeChain* kept = index ? nullptr : &chain;
-  if (index) {
+  FreeAreaIndex::Around around;
+  if (index && releaseGrowsAreaInPlace) {
+    around = index->around(START, END);
+    overlap = around.overlap;
+  } else if (index) {
     overlap = index->overlaps(START, END);
   } else if (!chain.walk(w[kAccIPRFI], [&](FreeBlock& blk) {
         for (Int j = 0; j < blk.count; ++j) {
@@ -971,6 +1032,11 @@ void giveBack(Space sp, Int IFILE, Int IP, Int NW) {
   if (IPSL1 > 0 && END <= IPSL1) {
     // Below the cached area: merge with the pairs that touch it (none can join when none
     // touches the area itself, and the walk is skipped).
+    if (index && releaseGrowsAreaInPlace) {
+      const InPlace done = releaseInPlace(*index, around, IFILE, START, END, IPSL1);
+      if (done == InPlace::Failed) return failedTransfer(name, IFILE);
+      if (done == InPlace::Done) return leave();
+    }
     Int s0 = START, e0 = END;
     bool failed = index && !mergeIndexed(*index, s0, e0);
     if (!index && touching) chain.each([&](FreeBlock& blk) {

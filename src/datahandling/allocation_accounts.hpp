@@ -120,6 +120,14 @@ Int IAMI03(Int& IFILE, Int NW);
 // the area overlaps free space or lies beyond the space handed out, 2 for a file without
 // account, -2 for a bad argument.
 void REMD03(Int IFILE, Int IP, Int NW);
+// While on, a release below the cached free area through the free-area index takes a short way
+// where the free areas around it allow one: an area that joins none is placed without reading
+// the account again; one that joins one free area whose pair would take the result again grows
+// in that pair (its block's count written where the merge would lower and raise it); one that
+// joins one or two, none in the last pair of its block, changes the index in one step, array 10
+// written as the plain way writes it. Array 10, the index and the order in which the pages were
+// last used end as the plain way leaves them (tests turn it off to compare).
+inline bool releaseGrowsAreaInPlace = true;
 // As REMD03 for single-precision space (address in single-precision units).
 void REMS03(Int IFILE, Int IP, Int NW);
 // As REMD03 for integer space.

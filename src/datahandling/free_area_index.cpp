@@ -51,11 +51,24 @@ std::map<Int, Int>::iterator FreeAreaIndex::enter(Int slot) {
   if (!inUse(slot)) return at;
   const Int s = start(slot);
   if (s < 1) {
-    empties_.insert(slot);
-  } else {
+    if (spareEmpty_.empty()) {
+      empties_.insert(slot);
+    } else {
+      spareEmpty_.value() = slot;
+      auto put = empties_.insert(std::move(spareEmpty_));
+      if (!put.inserted) spareEmpty_ = std::move(put.node);
+    }
+  } else if (spareArea_.empty()) {
     bool fresh = false;
     std::tie(at, fresh) = byStart_.emplace(s, slot);
     broken_ |= !fresh;
+  } else {
+    spareArea_.key() = s;
+    spareArea_.mapped() = slot;
+    auto put = byStart_.insert(std::move(spareArea_));
+    at = put.position;
+    broken_ |= !put.inserted;
+    if (!put.inserted) spareArea_ = std::move(put.node);
   }
   setLength(slot, s < 1 ? -1 : end(slot) - s);
   return at;
@@ -64,10 +77,16 @@ std::map<Int, Int>::iterator FreeAreaIndex::enter(Int slot) {
 void FreeAreaIndex::leave(Int slot) {
   if (!inUse(slot)) return;
   const Int s = start(slot);
+  // A node taken out is kept for the next one entered: a pair emptied by a merge is most often
+  // filled again at once, and an area given a pair leaves the empty pairs.
   if (s < 1) {
-    empties_.erase(slot);
-  } else {
-    if (auto it = byStart_.find(s); it != byStart_.end() && it->second == slot) byStart_.erase(it);
+    if (auto it = empties_.find(slot); it != empties_.end()) {
+      if (spareEmpty_.empty()) spareEmpty_ = empties_.extract(it);
+      else empties_.erase(it);
+    }
+  } else if (auto it = byStart_.find(s); it != byStart_.end() && it->second == slot) {
+    if (spareArea_.empty()) spareArea_ = byStart_.extract(it);
+    else byStart_.erase(it);
   }
   setLength(slot, -1);
 }
@@ -109,6 +128,110 @@ Int FreeAreaIndex::firstFit(Int R, Int IPLU) const {
     from = slot + 1;
   }
   return kNoSlot;
+}
+
+FreeAreaIndex::Around FreeAreaIndex::around(Int s, Int e) const {
+  Around a;
+  const auto it = byStart_.lower_bound(s);
+  a.from = it;
+  if (it != byStart_.begin()) {
+    const auto b = std::prev(it);
+    const Int below = end(b->second);
+    if (below > s) {
+      a.overlap = true;
+    } else if (below == s) {
+      a.below = b->second;
+      a.beyond = b != byStart_.begin() && end(std::prev(b)->second) == b->first;
+    }
+  }
+  if (it != byStart_.end()) {
+    if (it->first < e) {
+      a.overlap = true;
+    } else if (it->first == e) {
+      a.above = it->second;
+      const auto n = std::next(it);
+      a.beyond |= n != byStart_.end() && n->first == end(it->second);
+    }
+  }
+  return a;
+}
+
+Int FreeAreaIndex::joinAround(const Around& a, Int s, Int e) {
+  const bool hasBelow = a.below != kNoSlot, hasAbove = a.above != kNoSlot;
+  auto keepsCount = [&](Int slot) { return slot == kNoSlot || slot % pairs_ != count(blockOf(slot)) - 1; };
+  if (a.overlap || a.beyond || (!hasBelow && !hasAbove) || !keepsCount(a.below) || !keepsCount(a.above))
+    return kNoSlot;
+  const Int s0 = hasBelow ? start(a.below) : s, e0 = hasAbove ? end(a.above) : e;
+  const Int first = !hasAbove ? a.below : !hasBelow ? a.above : std::min(a.below, a.above);
+  // The emptied pairs join the empty ones: the first of them all takes the joined area.
+  const bool fromEmpties = !empties_.empty() && *empties_.begin() < first;
+  const Int to = fromEmpties ? *empties_.begin() : first;
+  // Nothing starts within S..E-1: the first area from S on is ABOVE's, the one before BELOW's.
+  // The joined area starts where BELOW does, or at S in ABOVE's place, and keeps the order.
+  const auto it = byStart_.erase(a.from, a.from);
+  if (hasBelow) {
+    std::prev(it)->second = to;
+    if (hasAbove) {
+      if (spareArea_.empty()) spareArea_ = byStart_.extract(it);
+      else byStart_.erase(it);
+    }
+  } else {
+    const auto hint = std::next(it);
+    auto node = byStart_.extract(it);
+    node.key() = s;
+    node.mapped() = to;
+    byStart_.insert(hint, std::move(node));
+  }
+  // The node of the empty pair filled serves a pair emptied.
+  std::set<Int>::node_type node;
+  if (fromEmpties) node = empties_.extract(empties_.begin());
+  for (const Int slot : {a.below, a.above}) {
+    if (slot == kNoSlot || slot == to) continue;
+    if (node.empty()) node = std::move(spareEmpty_);
+    if (node.empty()) {
+      empties_.insert(slot);
+    } else {
+      node.value() = slot;
+      empties_.insert(std::move(node));
+    }
+    word(slot, 0) = 0;
+    word(slot, 1) = 0;
+    setLength(slot, -1);
+  }
+  if (!node.empty() && spareEmpty_.empty()) spareEmpty_ = std::move(node);
+  word(to, 0) = s0;
+  word(to, 1) = e0;
+  setLength(to, e0 - s0);
+  return to;
+}
+
+void FreeAreaIndex::growAround(const Around& a, Int slot, Int s, Int e) {
+  // The area keeps its place among the others: BELOW keeps its start, ABOVE's start moves down
+  // to S, where nothing else starts.
+  auto it = byStart_.erase(a.from, a.from);
+  if (slot == a.below) {
+    --it;
+  } else {
+    const auto hint = std::next(it);
+    auto node = byStart_.extract(it);
+    node.key() = s;
+    it = byStart_.insert(hint, std::move(node));
+  }
+  word(slot, 0) = s;
+  word(slot, 1) = e;
+  setLength(slot, e - s);
+  if (!broken_) checkNeighbours(it, s, e);
+}
+
+bool FreeAreaIndex::refilledAt(Int slot) const {
+  const Int k = blockOf(slot);
+  // A pair before the last in use stays in use, empty: the first empty pair unless one comes
+  // before it.
+  if (slot % pairs_ != count(k) - 1) return empties_.empty() || *empties_.begin() > slot;
+  // The last pair in use leaves the count, with every empty pair before it: with none, its
+  // block has room again and takes the area as its next pair, unless an empty pair or a block
+  // with room comes first.
+  return empties_.empty() && (roomy_.empty() || *roomy_.begin() >= k);
 }
 
 Int FreeAreaIndex::findFit(Int node, Int lo, Int hi, Int from, Int R) const {

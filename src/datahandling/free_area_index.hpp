@@ -70,6 +70,29 @@ class FreeAreaIndex {
   Int highest() const;
   // The first free area in chain order of at least R words that leaves R words from IPLU on.
   Int firstFit(Int R, Int IPLU) const;
+  // The free areas around START..END-1, from one search of the ordering by start: whether one
+  // overlaps it (as overlaps answers), the one that ends at START and the one that starts at END
+  // (kNoSlot: none), and whether another free area touches the area these join.
+  struct Around {
+    bool overlap = false;
+    Int below = kNoSlot, above = kNoSlot;
+    bool beyond = false;
+    std::map<Int, Int>::const_iterator from;  // the first area from START on (for the changes below)
+  };
+  Around around(Int start, Int end) const;
+  // The free area of SLOT, BELOW or ABOVE of A (around, nothing changed since), becomes START,
+  // END, joined with the release: as setPair leaves the index, without searching it again.
+  void growAround(const Around& a, Int slot, Int start, Int end);
+  // The release of START..END-1 that joins the free areas A found (around), as emptying their
+  // pairs in chain order and placing the joined area in the first empty pair then leave the
+  // index; the slot of that pair. Only where A overlaps nothing and joins one or two areas,
+  // nothing beyond, none in the last pair in use of its block (no count changes): kNoSlot and
+  // nothing changed otherwise.
+  Int joinAround(const Around& a, Int start, Int end);
+  // Whether an area placed as the release places one (the first empty pair, else a new pair of
+  // the first block with room) right after the free area of SLOT was emptied, its pair's count
+  // lowered, would go into SLOT again.
+  bool refilledAt(Int slot) const;
 
   // Pair SLOT (of a pair in use) becomes START, END.
   void setPair(Int slot, Int start, Int end);
@@ -116,6 +139,9 @@ class FreeAreaIndex {
   std::map<Int, Int> blockByAt_;        // block word -> block position
   std::set<Int> empties_;               // slots of the empty pairs in use
   std::set<Int> roomy_;                 // positions of the blocks with room
+  // A node of each ordering taken out and not yet entered again (empty: none).
+  std::map<Int, Int>::node_type spareArea_;
+  std::set<Int>::node_type spareEmpty_;
   std::vector<Int> tree_;               // largest END - START below each node; -1 none
   Int leaves_ = 0;
 };

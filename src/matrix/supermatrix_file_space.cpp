@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -320,6 +321,33 @@ void MALL03(Int IAMDA, Int IPA, Int IAMDL, Int IPL, Int IAMDB, Int& IPB, Int IAM
 
 namespace {
 
+// Whether a release may read its control words straight from their pages
+// (releaseReadsMdiInPage): no flag set, no trace of the control data, reads that stay reads.
+bool inPageReadsServe() {
+  return releaseReadsMdiInPage && safe.IERR() == 0 && safe.IPSWCD() <= 0 && controlData.MODECD != 1 &&
+         !controlData.inPageTransfersOff;
+}
+
+// readMdi of the description at IPMDI of array MDI, straight from its page where one page in
+// memory holds the whole description of a type 2 to 5 and no trace is asked: the page is used
+// as readMdi's reads, each from that page, use it. Elsewhere readMdi itself.
+bool readMdiOfRelease(Int MDI, Int IPMDI, std::vector<Int>& words) {
+  if (inPageReadsServe()) {
+    if (const Int* head = controlWordsInPage(MDI, IPMDI, 7, false)) {
+      const Int it = head[2], nrp = head[5], ncp = head[6];
+      constexpr Int kMostPartitions = std::numeric_limits<Int>::max() / 4;
+      if (it >= 2 && it <= 5 && nrp >= 1 && ncp >= -1 && nrp <= kMostPartitions && ncp <= kMostPartitions) {
+        const Int length = nrp + ncp + 9;
+        if (const Int* all = controlWordsInPage(MDI, IPMDI, length, false)) {
+          words.assign(all, all + length);
+          return true;
+        }
+      }
+    }
+  }
+  return readMdi(MDI, IPMDI, words);
+}
+
 // Shared body of RESM03 (RELEASE true) and REFM03.
 void releaseSpace(Int MDI, Int IPMDI, bool release) {
   if (safe.IERR() < 0) return;
@@ -360,7 +388,7 @@ void releaseSpace(Int MDI, Int IPMDI, bool release) {
   // matrices, one after the other; nothing a release calls releases another): filled before
   // they are read.
   static thread_local std::vector<Int> words, sizes;
-  if (!readMdi(MDI, IPMDI, words)) {
+  if (!readMdiOfRelease(MDI, IPMDI, words)) {
     flag = safe.IERR() < 0 ? -1 : -3;
     return leave();
   }
@@ -412,37 +440,57 @@ void releaseSpace(Int MDI, Int IPMDI, bool release) {
     flag = -3;
     return leave();
   }
-  const Int file = ICDR00(mdi.IAMA(), mdi.IPMA());
-  if (safe.IERR() < 0) {
-    flag = -1;
-    return leave();
-  }
-  if (file > nmdf() || file < 0) return leave();
   fillBlockSizes(mdi, sizes);
-  if (file > 0) {
-    MaWalker walker(mdi.IAMA(), mdi.IPMA(), static_cast<Int>(sizes.size()));
-    Int entry = 0;
-    for (std::size_t k = 0; k < sizes.size(); ++k) {
-      if (!walker.next(entry)) {
-        flag = -1;
-        return leave();
-      }
-      if (release) {
-        if (entry == 0 || entry == -1) continue;
-        if (!giveBack(file, std::llabs(entry), sizes[k])) return leave();
-      } else if (entry < 0) {
-        // A block never given space (-1) has nothing to give back; it becomes a zero block.
-        if (entry != -1 && !giveBack(file, -entry, sizes[k])) {
-          walker.flush();
-          return leave();
-        }
-        walker.set(0);
-      }
+  const Int blocks = static_cast<Int>(sizes.size());
+  // A release whose MA (file word, a word, the entries) lies in one page in memory reads it
+  // there at once, the page used as the file word's read and the entries' read use it; the
+  // entries are copied, since giving space back may replace the page.
+  constexpr Int kOnePiece = 300;
+  const Int* inPage = release && blocks >= 1 && blocks <= kOnePiece && inPageReadsServe()
+                          ? controlWordsInPage(mdi.IAMA(), mdi.IPMA(), blocks + 2, false)
+                          : nullptr;
+  if (inPage) {
+    const Int file = inPage[0];
+    if (file > nmdf() || file < 0) return leave();
+    Int entries[kOnePiece];
+    std::copy_n(inPage + 2, blocks, entries);
+    for (Int k = 0; k < blocks && file > 0; ++k) {
+      const Int entry = entries[k];
+      if (entry == 0 || entry == -1) continue;
+      if (!giveBack(file, std::llabs(entry), sizes[static_cast<std::size_t>(k)])) return leave();
     }
-    walker.flush();
+  } else {
+    const Int file = ICDR00(mdi.IAMA(), mdi.IPMA());
     if (safe.IERR() < 0) {
       flag = -1;
       return leave();
+    }
+    if (file > nmdf() || file < 0) return leave();
+    if (file > 0) {
+      MaWalker walker(mdi.IAMA(), mdi.IPMA(), blocks);
+      Int entry = 0;
+      for (std::size_t k = 0; k < sizes.size(); ++k) {
+        if (!walker.next(entry)) {
+          flag = -1;
+          return leave();
+        }
+        if (release) {
+          if (entry == 0 || entry == -1) continue;
+          if (!giveBack(file, std::llabs(entry), sizes[k])) return leave();
+        } else if (entry < 0) {
+          // A block never given space (-1) has nothing to give back; it becomes a zero block.
+          if (entry != -1 && !giveBack(file, -entry, sizes[k])) {
+            walker.flush();
+            return leave();
+          }
+          walker.set(0);
+        }
+      }
+      walker.flush();
+      if (safe.IERR() < 0) {
+        flag = -1;
+        return leave();
+      }
     }
   }
   if (release) {

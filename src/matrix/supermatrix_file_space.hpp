@@ -30,6 +30,11 @@ void MALL03(Int IAMDA, Int IPA, Int IAMDL, Int IPL, Int IAMDB, Int& IPB, Int IAM
 // the positive warning of the allocation accounts (the release then stops with the storage
 // statistics printed and the control data kept).
 void RESM03(Int MDI, Int IPMDI);
+// While on, RESM03 and REFM03 read the description of a supermatrix of type 2 to 5, and RESM03
+// its MA of up to 300 blocks, straight from the page where one page in memory holds it and
+// nothing is traced, the page used as the reads word group by word group use it (tests turn it
+// off to compare).
+inline bool releaseReadsMdiInPage = true;
 // Gives back the space of every temporarily zero block of (MDI, IPMDI) and makes it a zero
 // block (entry 0); blocks with data stay. IERR as RESM03.
 void REFM03(Int MDI, Int IPMDI);
