@@ -1306,4 +1306,8 @@ int readText(std::string_view fmt, std::string_view text, std::span<const FmtIte
   return cachedFormat(fmt).readRecord(text, items);
 }
 
+bool significantDigits(double a, int sig, char* digits, int& x) {
+  return roundedDigits(a, sig, digits, x);
+}
+
 }  // namespace pelmox

@@ -48,6 +48,11 @@ void appendItems(std::vector<FmtItem>& items, const Int4* p, std::size_t count);
 // exact power of ten where that decides them (the same digits as the exact conversion); tests
 // turn this off to compare with the exact conversion alone.
 inline bool exponentialDigitsFast = true;
+// The SIG (1 to 9) correctly rounded significant digits of the finite A >= 0 at DIGITS and the
+// decimal exponent X of the first, where one scaling by an exact power of ten decides them (the
+// E and D fields' way); false, nothing written, where it does not (near a midpoint, or beyond
+// the exact powers): the caller then takes another way.
+bool significantDigits(double a, int sig, char* digits, int& x);
 
 struct FormatProgram;  // the compiled descriptors
 

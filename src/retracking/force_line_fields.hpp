@@ -10,7 +10,7 @@ namespace pelmox {
 // Writes V as the edit "(1P,E11.3)" writes it into the 11 characters at F: its four correctly
 // rounded significant digits "d.ddd", the exponent as E+xx, the sign of a negative value (or
 // of -0) before them, right-justified. False, F untouched, for the values this short way does
-// not decide (not finite, outside 1e-19..1e25 in magnitude but 0, or within a few ulps of a
+// not decide (not finite, outside 1e-19..1e26 in magnitude but 0, or within a few ulps of a
 // rounding midpoint): the caller writes those through the engine.
 bool putForceField(char* F, Real V);
 
