@@ -665,7 +665,9 @@ TEST_F(IncoreToSupermatrixTest, BlocksFromBoundariesInHandAsFromTheDescription) 
       EXPECT_EQ(ierr, 0);
       EXPECT_EQ(iwkBack[0], c.words);
       EXPECT_EQ(held1, load(ip).v) << "the same matrix as from the description read back";
-      if (c.type != 3) EXPECT_EQ(held1, c.second.v);
+      if (c.type != 3) {
+        EXPECT_EQ(held1, c.second.v);
+      }
       const Dense back = load(ip);
       for (Int b = 0; c.type == 3 && b < c.nrp; ++b)
         for (Int j = c.part[std::size_t(b)]; j < c.part[std::size_t(b + 1)]; ++j)
