@@ -1448,11 +1448,15 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
     return;
   }
   // An unformed chunk writes its area's last word only: the file then reaches as far, and
-  // counts the words used, as after the whole chunk.
+  // counts the words used, as after the whole chunk. The area before it, whose words every
+  // reader is refused, is not cleared on file (LZERO) either.
   const Real unformedWord = 0.0;
   if (used > 0 && (c.fileAddr > 0 || changed)) {
     Int at = unformed ? c.fileAddr + used - 1 : c.fileAddr;
+    const bool clearing = dhsParameters.LZERO;
+    if (unformed) dhsParameters.LZERO = false;
     MAWT02(file, at, unformed ? 1 : used, unformed ? &unformedWord : c.memory);
+    dhsParameters.LZERO = clearing;
     if (dhsFailed()) {
       detach(&m.tail);
       awaitQueuedWrites(false);  // the memory goes to the spare chunk: nothing may read it then
