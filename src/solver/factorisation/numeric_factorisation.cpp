@@ -1564,7 +1564,8 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   if (r.asmonly) s.assembledMatrix = QfxSparseSymmetric{};
   s.factorisedMatrix = QfxSparseSymmetric{};
   qfxStartCollecting(s.collectedEntries, r.NGRP,
-                     s.QFXDIM(5) <= 0 && (r.asmonly || !s.assembledMatrix.empty()));
+                     s.QFXDIM(5) <= 0 && (r.asmonly || !s.assembledMatrix.empty()),
+                     r.unformed ? keptElementWords(r, 1, r.NGRP) : 0);
   QFXFA1(r, MATRIX);
   mmfStore.unformedMatrix = 0;
   mmfStore.keptChunksPassCache = false;
