@@ -147,9 +147,13 @@ void QFXE91(Int IELT, Int ISETYP, Int LEVEL, const Int* STATUS, const Int* KSCTR
     t.start();
     ctrl.word(inst::kStatus) = 4;
     // The merged mass is kept in memory and its B-products use its sparse form: its chunk goes
-    // to file past the page cache, not into cache pages that nobody reads.
+    // to file past the page cache, not into cache pages that nobody reads. Every product of
+    // this instance (the Lanczos runs' B·x, the Rayleigh quotients) reads the sparse form, so
+    // nothing reads its front blocks: the merge may leave them unformed.
     mmfStore.mergedChunksPassCache = true;
+    qfxState.mergedBlocksUnread = true;
     solverRoute.PSLK91(IELT, BUCKL ? 1 : 2, ctrl, e);
+    qfxState.mergedBlocksUnread = false;
     mmfStore.mergedChunksPassCache = false;
     if (e < 0) {
       receiveStatistics(ctrl, info);

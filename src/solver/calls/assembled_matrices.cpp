@@ -34,7 +34,7 @@ Int qfxKeptCollectionCapacity() {
   return Int(k.row.capacity() + k.col.capacity() + k.value.capacity());
 }
 
-void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE) {
+void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE, Int ENTRIESAHEAD) {
   ENTRIES = QfxAssembledEntries{};
   if (!ACTIVE) return;
   try {
@@ -53,6 +53,15 @@ void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE) {
     ENTRIES.row.clear();
     ENTRIES.col.clear();
     ENTRIES.value.clear();
+  }
+  if (ENTRIESAHEAD > Int(ENTRIES.value.capacity())) {
+    try {
+      ENTRIES.row.reserve(std::size_t(ENTRIESAHEAD));
+      ENTRIES.col.reserve(std::size_t(ENTRIESAHEAD));
+      ENTRIES.value.reserve(std::size_t(ENTRIESAHEAD));
+    } catch (const std::bad_alloc&) {
+      // The arrays grow as the entries come.
+    }
   }
 }
 

@@ -46,8 +46,10 @@ struct QfxAssembledEntries {
 // compare.
 inline bool assembledEntriesKeepCapacity = true;
 
-// Starts collecting for a run of NGRP element groups (ACTIVE false: collects nothing).
-void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE);
+// Starts collecting for a run of NGRP element groups (ACTIVE false: collects nothing); with
+// ENTRIESAHEAD, the packed element words of all the groups (an upper bound of the entries), the
+// arrays are given that room at once instead of growing (as far as memory gives it).
+void qfxStartCollecting(QfxAssembledEntries& ENTRIES, Int NGRP, bool ACTIVE, Int ENTRIESAHEAD = 0);
 
 // Gives back the capacity kept for the next collection (see assembledEntriesKeepCapacity).
 void qfxReleaseCollectionCapacity();

@@ -337,6 +337,7 @@ void releaseAll() {
   s.areas.clear();
   releaseArena();
   s.newest = s.oldest = nullptr;
+  s.unformedSpans.clear();
   s.memUsed = 0;
   s.memLimit = 1000000;
   s.limitWarned = false;
@@ -481,6 +482,39 @@ void dropMemory(MmfMatrix& m, MmfLink* p) {
 }
 
 Int fileOf(const MmfLink& p) { return p.matrix / 10; }
+
+// ---- Words never formed ---------------------------------------------------------------------
+
+// Whether a read of P would take words that were never formed: P is a slice of an unformed
+// chunk, or its file block lies in an area such a chunk was given (a record restored since).
+bool unformedWords(const MmfLink& p) {
+  if (p.unformed) return true;
+  const MmfStore& s = S();
+  if (s.unformedSpans.empty() || p.fileAddr == 0) return false;
+  const Int file = fileOf(p), first = p.fileAddr < 0 ? -p.fileAddr : p.fileAddr;
+  const Int last = first + std::max<Int>(Int(p.nrow) * p.ncol, 1) - 1;
+  for (const std::array<Int, 3>& span : s.unformedSpans)
+    if (span[0] == file && first <= span[2] && last >= span[1]) return true;
+  return false;
+}
+
+// True (IERR -827 after the line) when a read of P would take words never formed.
+bool refusedUnformed(const MmfLink& p, Int4& IERR) {
+  if (!unformedWords(p)) return false;
+  say(" *** ERROR MMFGET Partition words were never formed.", {p.index});
+  IERR = -827;
+  return true;
+}
+
+// A file block of FILE from word FIRST, WORDS long, goes back to its file: the spans of words
+// never formed that it meets are forgotten (the area may hold real words next).
+void forgetUnformed(Int file, Int first, Int words) {
+  auto& spans = S().unformedSpans;
+  const Int last = first + std::max<Int>(words, 1) - 1;
+  std::erase_if(spans, [&](const std::array<Int, 3>& span) {
+    return span[0] == file && first <= span[2] && last >= span[1];
+  });
+}
 
 // ---- Copies kept by a save for its restore --------------------------------------------------
 
@@ -771,6 +805,9 @@ Int4 clearMatrix(MmfMatrix& m, bool release) {
     if (release && p->fileAddr != 0 && !p->savedBlock && fileOf(*p) > 0) {
       REMD03(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
              p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
+      if (!S().unformedSpans.empty())
+        forgetUnformed(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
+                       p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
       if (safe.IERR() == 1) safe.IERR() = 0;
       if (dhsFailed()) {
         say(" *** ERROR MMFCLR Error in allocation of file block.", {p->matrix});
@@ -892,6 +929,7 @@ void resetPartitionStore() {
   S().keptChunksPassCache = false;
   S().mergedChunksPassCache = false;
   S().populateFreshChunks = false;
+  S().unformedMatrix = 0;
   mmfKeepSavedCopies = true;
   setLargeAreaCacheCeiling(std::size_t(-1));
 }
@@ -1203,6 +1241,7 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
     IERR = 802;
     BLOCK.clear();
   }
+  if (refusedUnformed(*p, IERR)) return;
   if (!p->block) {
     if (p->fileAddr == 0) {
       say(" *** ERROR MMFGET Partition has not been stored.", {p->index});
@@ -1233,6 +1272,7 @@ const Real* mmfPartitionWords(const MmfKey& KEY, Int4 IDX, Int FIRST, Int N, Rea
     IERR = -803;
     return nullptr;
   }
+  if (refusedUnformed(*p, IERR)) return nullptr;
   if (p->block) {
     if (p->inUse == 0) toFront(p);
     return p->block + (FIRST - 1);
@@ -1284,6 +1324,9 @@ void MMFDEL(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
   if (p->fileAddr != 0 && !p->savedBlock) {
     REMD03(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
            p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
+    if (!S().unformedSpans.empty())
+      forgetUnformed(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
+                     p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
     if (safe.IERR() == 1) safe.IERR() = 0;
     if (dhsFailed()) {
       say(" *** ERROR MMFDEL Error in release of file block.", {p->index});
@@ -1311,6 +1354,9 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
   // read back from the cache the write fills.
   const bool kept = st.keepWrittenChunks && st.memUsed <= st.memLimit;
   const bool passCache = kept && (st.keptChunksPassCache || st.mergedChunksPassCache) && writtenBehind(used);
+  // A chunk whose words were never formed gets its area and keeps its memory as a written one
+  // would; nothing goes to file.
+  const bool unformed = st.unformedMatrix != 0 && KEY[0] == st.unformedMatrix;
   if (c.fileAddr == 0 && used > 0) {
     // Such a chunk of a factorisation lies page for page with its file area, so that the writer
     // moves it to file without a copy: the area is taken a page longer and the words before and
@@ -1375,13 +1421,25 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
     ++slices;
   }
   if (used != sum) say("   *  MMFWRI Area sizes not matching.", {KEY[0], used, sum});
+  if (unformed) {
+    try {
+      if (used > 0) st.unformedSpans.push_back({file, c.fileAddr, c.fileAddr + used - 1});
+    } catch (const std::exception&) {
+      detach(&m.tail);
+      say(" *** ERROR MMFWRI Error in allocation of memory block.", {KEY[0]});
+      IERR = -812;
+      return;
+    }
+    for (MmfLink* p = firstLink(m); p != &m.tail; p = p->next)
+      if (isSlice(p)) p->unformed = true;
+  }
   // The chunk's words go to file behind the caller's back (the data handling system's direct
   // writes of whole blocks are queued to a writer thread), so that the factorisation goes on
   // while they are written: the chunk's memory stays unchanged until then (a kept area waits
   // for the writes before it is given back; otherwise the writer releases it). A failed
   // earlier write is reported here or by awaitStoreWrites. A small chunk (below a large area
   // of the allocator) is written at once and its memory kept as the spare chunk.
-  const bool writeBehind = writtenBehind(used);
+  const bool writeBehind = !unformed && writtenBehind(used);
   WriteBehindScope behind(c.memory, writeBehind ? used : 0, passCache);
   if (const Int e = failedQueuedWrite(); e != 0) {
     detach(&m.tail);
@@ -1389,9 +1447,16 @@ void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int /*N*/, Int4& IERR) {
     IERR = -814;
     return;
   }
+  // An unformed chunk writes its area's last word only: the file then reaches as far, and
+  // counts the words used, as after the whole chunk. The area before it, whose words every
+  // reader is refused, is not cleared on file (LZERO) either.
+  const Real unformedWord = 0.0;
   if (used > 0 && (c.fileAddr > 0 || changed)) {
-    Int at = c.fileAddr;
-    MAWT02(file, at, used, c.memory);
+    Int at = unformed ? c.fileAddr + used - 1 : c.fileAddr;
+    const bool clearing = dhsParameters.LZERO;
+    if (unformed) dhsParameters.LZERO = false;
+    MAWT02(file, at, unformed ? 1 : used, unformed ? &unformedWord : c.memory);
+    dhsParameters.LZERO = clearing;
     if (dhsFailed()) {
       detach(&m.tail);
       awaitQueuedWrites(false);  // the memory goes to the spare chunk: nothing may read it then
@@ -1459,6 +1524,7 @@ void MMFREA(const MmfKey& KEY, Int4 IDX0, Int SIZE, Int4& IERR) {
     IERR = -831;
     return;
   }
+  if (refusedUnformed(*first, IERR)) return;
   if (SIZE < 0) SIZE = 0;
   const Int area = first->fileAddr < 0 ? -first->fileAddr : first->fileAddr;
   // The partitions from IDX0 on that lie in the area, in order.
@@ -1781,7 +1847,7 @@ void mmfTakeResident(const MmfKey& KEY, MmfResident& R, MmfBlock& BLOCK, Int4& I
     // which says so.
     if (MmfMatrix* m = matrixOf(KEY[0])) p = findPartition(*m, R.index, false, true);
   }
-  if (!p || !p->block || p->inUse != 0 || BLOCK.associated()) {
+  if (!p || !p->block || p->inUse != 0 || BLOCK.associated() || unformedWords(*p)) {
     // Not held in memory, or paged out since the look-up, or a block still associated: the
     // long way, with its reads and messages.
     MMFGET(KEY, R.index, R.rows, R.cols, BLOCK, IERR, &R.info);

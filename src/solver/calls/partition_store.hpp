@@ -60,6 +60,9 @@ struct MmfLink {
   MmfLink *next = nullptr, *prev = nullptr;    // chain
   MmfLink *newer = nullptr, *older = nullptr;  // recency list
   bool inRecency = false;
+  // A slice of a chunk whose words were never formed (MmfStore::unformedMatrix): its memory
+  // and its file block hold no words of the matrix, and every read of it is refused (-827).
+  bool unformed = false;
   Real* block = nullptr;
 };
 
@@ -190,6 +193,13 @@ struct MmfStore {
   // may be faulted in ahead of the filling by the large-area allocator's helper
   // (mmfPopulateChunk), as far ahead as the factorisation's memory allows.
   bool populateFreshChunks = false;
+  // Set by a merge whose words nobody reads (the mass of an eigenvalue run whose B-products use
+  // its sparse form): the chunks of this matrix get their file areas, their kept memory and
+  // every count as if written, but no words are formed or transferred. Their partitions are
+  // marked unformed and their file areas listed in UNFORMEDSPANS (file, first, last word) until
+  // given back: every read of them is refused (-827), so that no caller takes zeros for them.
+  Int4 unformedMatrix = 0;
+  std::vector<std::array<Int, 3>> unformedSpans;
   std::vector<MmfArea> areas;
   // The copies the last MMFSAV kept for the restore of its record (control-data array
   // SAVEDARRAY from word SAVEDSTART), counted in memUsed. They hold while the watch counts of
@@ -265,8 +275,8 @@ Real* mmfEmptyChunk(const MmfKey& KEY, Int WORDS);
 // Nothing else changes.
 void mmfPrefetchIndex(const MmfKey& KEY, Int4 IDX);
 // Hands out partition IDX (0: the last index), reading it from file when paged out. IERR -800
-// not found, -812 memory, -820 never stored, -824 read failure, 802 (warning) when BLOCK was
-// still associated.
+// not found, -812 memory, -820 never stored, -824 read failure, -827 words never formed
+// (unformedMatrix), 802 (warning) when BLOCK was still associated.
 void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK, Int4& IERR,
             Int4* INFO = nullptr);
 // Words FIRST .. FIRST + N - 1 (1-based) of partition IDX without handing it out: the result
@@ -274,7 +284,7 @@ void MMFGET(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
 // most recently used), else they are read from its file block into SCRATCH (N words), the
 // partition staying on file. A reader of a few columns of a paged-out partition thus reads only
 // those. Null with IERR -800 not found, -803 words outside the partition, -820 never stored,
-// -824 read failure.
+// -824 read failure, -827 words never formed.
 const Real* mmfPartitionWords(const MmfKey& KEY, Int4 IDX, Int FIRST, Int N, Real* SCRATCH,
                               Int4& IERR);
 // Hands partition IDX back as changed; NCOL below its columns keeps only the first NCOL
@@ -295,7 +305,8 @@ void MMFDEL(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
 // Writes the matrix's chunk to one file area and frees it (keeps it, with keepWrittenChunks,
 // while the store is within its limit); each partition keeps the address of its own words in
 // the area. The words are written behind (see awaitStoreWrites); a failed earlier write is
-// reported here. N is not read. IERR -813, -831, -814, -822.
+// reported here. N is not read. IERR -813, -831, -814, -822. For the matrix unformedMatrix
+// names, everything happens but the transfer.
 void MMFWRI(const MmfKey& KEY, Int4 IDX0, Int N, Int4& IERR);
 // Waits until every chunk MMFWRI has written is on file; IERR -814 (after the failure line)
 // when a write failed. A caller that reports success after MMFWRI calls it first.

@@ -178,6 +178,12 @@ struct QfxSolverState {
   // collected. Neither is kept for a structure with retained freedoms.
   QfxSparseSymmetric assembledMatrix, factorisedMatrix;
   QfxAssembledEntries collectedEntries;
+  // Set by a caller of the load-assembly run whose products all read its sparse form (the
+  // eigenvalue run's B-products and Rayleigh quotients): nothing reads the merged matrix's front
+  // blocks, which the run may then leave unformed (QFXFAC_BLAS, qfxUnformedMerge). Whether the
+  // last load-assembly run did so is UNFORMEDMERGE.
+  bool mergedBlocksUnread = false;
+  bool unformedMerge = false;
 };
 inline QfxSolverState qfxState;
 

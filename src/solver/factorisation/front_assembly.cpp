@@ -224,8 +224,9 @@ void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& W
     if (U >= 1) {
       QFX_PACKED_COLUMN_STARTS(U, U, WORK.SRCSTART.data());
       if (!mapRows(N, FRONTIDX, U, vars, WORK)) return QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA3");
-      addMapped(N, NCOL, U, XCOL, ELMATS + (h - 1), FACTOR, NCOL < N ? UPDATE : nullptr, WORK,
-                markRuns(U, WORK), 1, U);
+      if (FACTOR)
+        addMapped(N, NCOL, U, XCOL, ELMATS + (h - 1), FACTOR, NCOL < N ? UPDATE : nullptr, WORK,
+                  markRuns(U, WORK), 1, U);
       QFX_ROW_SUM_MAX(U, vars, ELMATS + (h - 1), DIAG, ROWSUM, PIVCHK);
     }
     h += W;
@@ -241,6 +242,7 @@ void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
   if (U < 1) return;
   QFX_UPDATE_POSITIONS(U, WORK.SRCSTART.data());
   if (!mapRows(N, FRONTIDX, U, LINDX + (first - 1), WORK)) return QFX_TRACEBACK_PUSH(TRACE, -2, "QFXFA4");
+  if (!FACTOR) return;
   Real* update = NCOL < N ? UPDATE : nullptr;
   const Int4* ends = markRuns(U, WORK);
   if (!CONSUMED) return addMapped(N, NCOL, U, XCOL, CHILDUPD, FACTOR, update, WORK, ends, 1, U, TEAM);

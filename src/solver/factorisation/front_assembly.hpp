@@ -69,7 +69,8 @@ void QFXFA2(const QfxDataContext& DATA, Int NEL, Int DMAX, Int NIWK, Int FETCH, 
 // Adds the step's packed element matrices (ELMATS, LENGTH entries) into the front of order N
 // with rows FRONTIDX, and their diagonals and row sums into DIAG, ROWSUM and PIVCHK(4) (both
 // indexed by equation). Failure (code, "QFXFA3") on TRACE: -1 past LENGTH, -2 an element
-// variable not in the front.
+// variable not in the front. Without FACTOR (a merge that forms no front) only the checks and
+// the sums.
 void QFXFA3(Int NEL, Int4 N, Int4 NCOL, const Int4* FRONTIDX, QfxAssemblyWork& WORK,
             const Int* XCOL, Real* FACTOR, Real* UPDATE, const Real* ELMATS, Int LENGTH,
             QfxTraceback& TRACE, Real* DIAG, Real* ROWSUM, std::array<Real, 4>& PIVCHK);
@@ -83,7 +84,7 @@ inline constexpr Int kQfxConsumedWords = Int{1} << 18;
 // kQfxTeamEntries entries is added by the team's threads, each taking whole columns: every
 // front entry gets the same sum as without. With CONSUMED, the columns go in ranges of about
 // kQfxConsumedWords words in order, CONSUMED told after each the words read for good (the
-// caller may give their memory back); the sums are the same.
+// caller may give their memory back); the sums are the same. Without FACTOR only the check.
 void QFXFA4(Int4 E, Int4 N, Int4 NCOL, const Int4* XSUPER, const Int4* XLINDX,
             const Int4* FRONTIDX, const Int4* LINDX, const Int* XCOL, QfxAssemblyWork& WORK,
             Real* FACTOR, Real* UPDATE, const Real* CHILDUPD, QfxTraceback& TRACE,

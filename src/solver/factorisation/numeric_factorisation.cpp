@@ -33,6 +33,7 @@
 
 
 #include "datahandling/buffer_pool.hpp"
+#include "datahandling/safe_parameters.hpp"
 #include "deps/blas_lapack.hpp"
 #include "platform/large_memory.hpp"
 #include "solver/calls/assembled_matrices.hpp"
@@ -75,6 +76,9 @@ struct Run {
   QfxTraceback* TRACE = nullptr;
   Timers* T = nullptr;
   bool asmonly = false;
+  // A load assembly that forms no front word (qfxUnformedMerge): the fronts' store calls,
+  // counts and checks only.
+  bool unformed = false;
   Int TRCLEV = 0, PRTUNIT = 0, IERR = 0, MEM = 0, FETCH = 0;
   Int4 MMFSTAT = 0;
   Int NS = 0, NGRP = 0, NEQ = 0, NOFSUB = 0;
@@ -394,9 +398,11 @@ bool addChildrenTogether(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPD
 // Adds each child's update (one partition) into FACTOR/UPDATE and deletes it; without ADD
 // (a replayed front) the updates are only taken from the stack. With LEFT, the front's
 // partitions were not cleared ahead: they are cleared range by range with the adds, or first.
+// With ADD and no FACTOR (an unformed merge), each child's rows are only checked against the
+// front's, and the updates taken from the stack one after the other.
 bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int readCode,
                  Int addCode, bool add = true, const Uncleared* left = nullptr) {
-  if (add && addChildrenTogether(r, JS, f, FACTOR, UPDATE, readCode, addCode, left)) return r.IERR == 0;
+  if (add && FACTOR && addChildrenTogether(r, JS, f, FACTOR, UPDATE, readCode, addCode, left)) return r.IERR == 0;
   if (left) clearColumns(r, f, FACTOR, UPDATE, *left, 0, f.N);
   const MmfKey& cs = childStackOf(r, JS);
   for (Int k = r.tree.XCHILD(Int4(JS + 1)) - 1; k >= r.tree.XCHILD(Int4(JS)); --k) {
@@ -409,10 +415,11 @@ bool addChildren(Run& r, Int JS, const Front& f, Real* FACTOR, Real* UPDATE, Int
     if (add) {
       r.T->start(10);
       const Int U = orderOf(r, E) - ncolOf(r, E);
-      QfxFrontTeam* team = U * (U + 1) / 2 >= kQfxTeamEntries ? frontTeam(r) : nullptr;
+      QfxFrontTeam* team = FACTOR && U * (U + 1) / 2 >= kQfxTeamEntries ? frontTeam(r) : nullptr;
       if (team) ++qfxState.teamUpdates;
       QFXFA4(E, f.N, f.NCOL, r.tree.XSUPER.p, r.tree.XLINDX.p, f.IDX, r.fac.LINDX.p, r.XCOL.data(),
-             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, team, consumedRelease(r, JS, cs, idx, lenupdOf(r, E)));
+             r.asmWork, FACTOR, UPDATE, cu.data, *r.TRACE, team,
+             FACTOR ? consumedRelease(r, JS, cs, idx, lenupdOf(r, E)) : QfxConsumedWords{});
       r.T->stop(10);
       if (!r.TRACE->empty()) return failed(r, addCode);
     }
@@ -502,18 +509,21 @@ bool ordinaryStep(Run& r, Int JS) {
   // The stacks are trimmed before the front's own update is placed: pages given back above
   // the live top come back zero, and the update's slice is then not cleared by hand.
   // A front with children is cleared range by range with their updates (addChildren).
-  const bool children = r.tree.XCHILD(Int4(JS + 1)) > r.tree.XCHILD(Int4(JS));
+  // An unformed merge clears and adds nothing: the same calls without words.
+  const bool children = r.tree.XCHILD(Int4(JS + 1)) > r.tree.XCHILD(Int4(JS)) && !r.unformed;
   Uncleared left;
-  if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor, true, children ? &left.factor : nullptr))
+  if (!newPartition(r, r.KEYF, idx, f.LNLCOL, f.NCOL, factor, !r.unformed, children ? &left.factor : nullptr))
     return failed(r, -260, "MMFNEW");
   trimStacks(r, JS);
-  if (f.LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update, true,
-                                     children ? &left.update : nullptr))
+  if (f.LENUPD >= 1 && !newPartition(r, stackOf(r, JS), idx + f.NCOL, f.LENUPD, f.N - f.NCOL, update,
+                                     !r.unformed, children ? &left.update : nullptr))
     return failed(r, -250, "MMFNEW");
-  if (!addChildren(r, JS, f, factor.data, update.data, -280, -310, true, children ? &left : nullptr)) return false;
+  Real* FACTOR = r.unformed ? nullptr : factor.data;
+  Real* UPDATE = r.unformed ? nullptr : update.data;
+  if (!addChildren(r, JS, f, FACTOR, UPDATE, -280, -310, true, children ? &left : nullptr)) return false;
   if (JS == r.tree.STPSUP(Int4(r.K))) {
     if (!elementStep(r)) return failed(r, -360);
-    if (!addElements(r, JS, f, factor.data, update.data, -370)) return false;
+    if (!addElements(r, JS, f, FACTOR, UPDATE, -370)) return false;
   }
   if (!eliminateInMemory(r, JS, f, factor.data, update.data, -380)) return false;
   if (!putPartition(r, r.KEYF, idx, f.LNLCOL, factor)) return failed(r, -390, "MMFPUT");
@@ -1360,6 +1370,7 @@ void QFXFA1(Run& r, QfxMatrixDescriptor& MATRIX) {
     QFX_MATRIX_INFO(MATRIX, nullptr, &a2, nullptr, &a4, &a5, &a6, &a7, &a8);
     r.FETCH = a2;
     r.KEYF = {Int4(std::abs(r.asmonly ? a8 : a4)), Int4(std::abs(r.asmonly ? a8 : a4) / 10)};
+    if (r.unformed) mmfStore.unformedMatrix = r.KEYF[0];
     const Int4 files[2] = {Int4(std::abs(a5) / 10), Int4(std::abs(a6) / 10)};
     for (int s = 0; s < 2 && r.IERR == 0; ++s) {
       r.MMFSTAT = 0;
@@ -1541,11 +1552,22 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
   // The element entries are collected for a sparse form of the matrix: in a load-assembly run
   // (the merged mass), and in a factorisation of an instance that holds one (its K - sigma M).
   QfxSolverState& s = qfxState;
+  // A merge whose front blocks nobody reads forms none where nothing else can tell (see
+  // qfxUnformedMerge): its file areas and counts stay those of the plain merge, and its working
+  // files are scratch. Where the limit holds the merged matrix beside everything the
+  // factorisation after it keeps (its factor, both stacks, the solves' vectors), no partition is
+  // paged in either, so that every file area is taken when and where the plain merge takes it.
+  r.unformed = r.asmonly && qfxUnformedMerge && s.mergedBlocksUnread && s.QFXDIM(5) <= 0 &&
+               dhsParameters.FSAVE == -1 && safe.IPSWMD() <= 0 && safe.IPSWCD() == 0 &&
+               r.MEM >= 2 * INFO(16) + INFO(18) + INFO(21) + 4 * r.NEQ && inMemorySteps(r, 1, r.NGRP);
+  if (r.asmonly) s.unformedMerge = r.unformed;
   if (r.asmonly) s.assembledMatrix = QfxSparseSymmetric{};
   s.factorisedMatrix = QfxSparseSymmetric{};
   qfxStartCollecting(s.collectedEntries, r.NGRP,
-                     s.QFXDIM(5) <= 0 && (r.asmonly || !s.assembledMatrix.empty()));
+                     s.QFXDIM(5) <= 0 && (r.asmonly || !s.assembledMatrix.empty()),
+                     r.unformed ? keptElementWords(r, 1, r.NGRP) : 0);
   QFXFA1(r, MATRIX);
+  mmfStore.unformedMatrix = 0;
   mmfStore.keptChunksPassCache = false;
   mmfStore.populateFreshChunks = false;
   if (TRACE.empty() && s.collectedEntries.active)

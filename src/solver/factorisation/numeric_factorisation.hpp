@@ -35,4 +35,13 @@ void QFXFAC_BLAS(QfxDataContext& DATA, QfxMatrixDescriptor& MATRIX, Int LMTREE, 
 // called.
 inline std::function<void(Int storeWords, Int threadWords)> qfxWaveWords;
 
+// A load-assembly run whose caller says that nothing reads its front blocks
+// (QfxSolverState::mergedBlocksUnread), of a structure without retained freedoms, whose working
+// files go when the run ends and whose limit holds the merged matrix and, beside it, the whole
+// factor and both stacks of the factorisation after it (so that neither pages): every store
+// call, count, check, element fetch and row sum of the merge is made, and the file areas are
+// taken, but no front word is formed or written (MmfStore::unformedMatrix); its products read
+// the sparse form. Off: the plain merge forms every front block (tests compare the two).
+inline bool qfxUnformedMerge = true;
+
 }  // namespace pelmox
