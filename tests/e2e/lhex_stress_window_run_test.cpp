@@ -9,18 +9,12 @@
 // user runs it, at 1 and 4 threads) must give them byte for byte but for the run's date and
 // time. A small cantilever grid of beams alone, one load case, likewise.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "deps/blas_lapack.hpp"
-#include "driver/program_entry.hpp"
 #include "e2e/run_support.hpp"
-#include "platform/program_stop.hpp"
-#include "platform/units.hpp"
 #include "retracking/beam_forces.hpp"
 #include "retracking/element_forces.hpp"
 #include "retracking/hexahedron_stresses.hpp"
@@ -28,17 +22,6 @@
 
 namespace pelmox::e2e {
 namespace {
-
-void card(std::string& out, const char* name, std::vector<double> words) {
-  while (words.size() % 4 != 0) words.push_back(0.0);
-  for (std::size_t k = 0; k < words.size(); k += 4) {
-    char line[96];
-    std::snprintf(line, sizeof line, "%-8s%16.8E%16.8E%16.8E%16.8E", k == 0 ? name : "",
-                  words[k], words[k + 1], words[k + 2], words[k + 3]);
-    out += line;
-    out += '\n';
-  }
-}
 
 // A 4 x 2 x 2 block of unit LHEX bricks clamped at x = 0; a line of three BEAS beams from a
 // clamped node at (4, 2, 5) down to the block's corner node (4, 2, 2) (which so carries six
@@ -52,16 +35,16 @@ void writeModel(const RunFolder& f) {
   const int corner = id(nx, ny, nz), barStart = id(nx, 0, nz);
   const int beamNodes[3] = {blockNodes + 1, blockNodes + 2, blockNodes + 3}, barEnd = blockNodes + 4;
   std::string t;
-  card(t, "IDENT", {1, 1, 3, 0});
+  modelCard(t, "IDENT", {1, 1, 3, 0});
   for (int v = 1; v <= blockNodes + 4; ++v) {
     const bool six = v == corner || (v > blockNodes && v < barEnd);
-    card(t, "GNODE", {double(v), double(v), six ? 6.0 : 3.0, six ? 123456.0 : 123.0});
+    modelCard(t, "GNODE", {double(v), double(v), six ? 6.0 : 3.0, six ? 123456.0 : 123.0});
   }
   for (int k = 0; k <= nz; ++k)
     for (int j = 0; j <= ny; ++j)
-      for (int i = 0; i <= nx; ++i) card(t, "GCOORD", {double(id(i, j, k)), double(i), double(j), double(k)});
-  for (int b = 0; b < 3; ++b) card(t, "GCOORD", {double(beamNodes[b]), double(nx), double(ny), nz + 3.0 - b});
-  card(t, "GCOORD", {double(barEnd), nx + 1.5, 0.0, double(nz)});
+      for (int i = 0; i <= nx; ++i) modelCard(t, "GCOORD", {double(id(i, j, k)), double(i), double(j), double(k)});
+  for (int b = 0; b < 3; ++b) modelCard(t, "GCOORD", {double(beamNodes[b]), double(nx), double(ny), nz + 3.0 - b});
+  modelCard(t, "GCOORD", {double(barEnd), nx + 1.5, 0.0, double(nz)});
   std::vector<std::vector<int>> bricks;
   for (int k = 0; k < nz; ++k)
     for (int j = 0; j < ny; ++j)
@@ -76,39 +59,39 @@ void writeModel(const RunFolder& f) {
   auto brick = [&](std::size_t b) {
     std::vector<double> w = {double(++e), double(e), 21, 0};
     for (int v : bricks[b]) w.push_back(v);
-    card(t, "GELMNT1", w);
+    modelCard(t, "GELMNT1", w);
     kinds.push_back(21);
   };
   std::size_t next = 0;
   for (; next < 6; ++next) brick(next);
   const int beamEnds[4] = {beamNodes[0], beamNodes[1], beamNodes[2], corner};
   for (int b = 0; b < 3; ++b) {
-    card(t, "GELMNT1", {double(++e), double(e), 15, 0, double(beamEnds[b]), double(beamEnds[b + 1])});
+    modelCard(t, "GELMNT1", {double(++e), double(e), 15, 0, double(beamEnds[b]), double(beamEnds[b + 1])});
     kinds.push_back(15);
   }
   for (; next < 12; ++next) brick(next);
-  card(t, "GELMNT1", {double(++e), double(e), 10, 0, double(barStart), double(barEnd)});
+  modelCard(t, "GELMNT1", {double(++e), double(e), 10, 0, double(barStart), double(barEnd)});
   kinds.push_back(10);
   for (; next < bricks.size(); ++next) brick(next);
   for (std::size_t k = 0; k < kinds.size(); ++k) {
     const double el = double(k + 1);
-    if (kinds[k] == 21) card(t, "GELREF1", {el, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-    else if (kinds[k] == 15) card(t, "GELREF1", {el, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
-    else card(t, "GELREF1", {el, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});
+    if (kinds[k] == 21) modelCard(t, "GELREF1", {el, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    else if (kinds[k] == 15) modelCard(t, "GELREF1", {el, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
+    else modelCard(t, "GELREF1", {el, 1, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0});
   }
   for (int k = 0; k <= nz; ++k)
-    for (int j = 0; j <= ny; ++j) card(t, "BNBCD", {double(id(0, j, k)), 3, 1, 1, 1});
-  card(t, "BNBCD", {double(barEnd), 3, 0, 1, 1});
-  card(t, "BNBCD", {double(beamNodes[0]), 6, 1, 1, 1, 1, 1, 1});
-  card(t, "BNLOAD", {1, 0, 0, 0, double(beamNodes[1]), 6, 2.0e4, -1.0e4, 5.0e3, 0, 0, 1.0e3});
-  card(t, "BNLOAD", {1, 0, 0, 0, double(beamNodes[2]), 6, -3.0e3, 4.0e3, 0, 2.0e2, 0, 0});
-  card(t, "BNLOAD", {2, 0, 0, 0, double(barEnd), 3, 3.0e4, 0, 0});
+    for (int j = 0; j <= ny; ++j) modelCard(t, "BNBCD", {double(id(0, j, k)), 3, 1, 1, 1});
+  modelCard(t, "BNBCD", {double(barEnd), 3, 0, 1, 1});
+  modelCard(t, "BNBCD", {double(beamNodes[0]), 6, 1, 1, 1, 1, 1, 1});
+  modelCard(t, "BNLOAD", {1, 0, 0, 0, double(beamNodes[1]), 6, 2.0e4, -1.0e4, 5.0e3, 0, 0, 1.0e3});
+  modelCard(t, "BNLOAD", {1, 0, 0, 0, double(beamNodes[2]), 6, -3.0e3, 4.0e3, 0, 2.0e2, 0, 0});
+  modelCard(t, "BNLOAD", {2, 0, 0, 0, double(barEnd), 3, 3.0e4, 0, 0});
   for (int k = 0; k <= nz; ++k)
-    for (int j = 0; j <= ny; ++j) card(t, "BNLOAD", {2, 0, 0, 0, double(id(nx, j, k)), 3, 1.0e4, 0, -2.0e3});
-  card(t, "MISOSEL", {1, 2.1e11, 0.3, 7.85e3});
-  card(t, "GBEAMG", {1, 0, 1.0e-2, 1.4e-5, 8.3e-6, 8.3e-6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  card(t, "GBEAMG", {2, 0, 2.0e-3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  card(t, "GUNIVEC", {1, 0, 1, 0});
+    for (int j = 0; j <= ny; ++j) modelCard(t, "BNLOAD", {2, 0, 0, 0, double(id(nx, j, k)), 3, 1.0e4, 0, -2.0e3});
+  modelCard(t, "MISOSEL", {1, 2.1e11, 0.3, 7.85e3});
+  modelCard(t, "GBEAMG", {1, 0, 1.0e-2, 1.4e-5, 8.3e-6, 8.3e-6, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  modelCard(t, "GBEAMG", {2, 0, 2.0e-3, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  modelCard(t, "GUNIVEC", {1, 0, 1, 0});
   t += "IEND\n";
   f.write("T1.FEM", t);
   f.write("PELMOX.INP", "HEAD LHEX block with a beam cantilever and a bar\nCMAS    0    1\nITOP    1\n"
@@ -119,43 +102,14 @@ void writeModel(const RunFolder& f) {
 // elements and the beams' shared force matrix) on or off, THREADS BLAS threads. The child's exit
 // status.
 int runInProcess(const RunFolder& f, bool fast, Int length, int threads) {
-  const pid_t pid = fork();
-  if (pid == 0) {
-    int status = 1;
-    if (chdir(f.path().c_str()) == 0) {
-      alarm(120);
-      openblas_set_num_threads(threads);
-      lhexStressWindow = fast;
-      lhexStressWindowLength = length;
-      pris78SharedForceMatrix = fast;
-      fbes78NumbersInPlace = fast;
-      fbes78DirectFields = fast;
-      rrst78DirectProduct = fast;
-      const char* argv[] = {"pelmox"};
-      try {
-        ProgramEntry(1, 0, commandLineFromArguments(1, argv), 0);
-      } catch (const ProgramStop& stop) {
-        status = stop.status;
-      } catch (...) {
-        status = 99;
-      }
-      closeAllUnits();
-    }
-    _exit(status);
-  }
-  int status = 0;
-  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
-}
-
-// The results file's bytes with the digits of the run's date and time stamps (the 40 bytes
-// after each "DATE" and "TIME") blanked.
-std::string withoutStamps(std::string bytes) {
-  for (const char* mark : {"DATE", "TIME"})
-    for (std::size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1))
-      for (std::size_t k = at; k < std::min(bytes.size(), at + 44); ++k)
-        if (bytes[k] >= '0' && bytes[k] <= '9') bytes[k] = '#';
-  return bytes;
+  return runProgramInProcess(f, threads, [&] {
+    lhexStressWindow = fast;
+    lhexStressWindowLength = length;
+    pris78SharedForceMatrix = fast;
+    fbes78NumbersInPlace = fast;
+    fbes78DirectFields = fast;
+    rrst78DirectProduct = fast;
+  });
 }
 
 // The print file's lines, the digits of those with a date, a time stamp or a time account
@@ -212,25 +166,25 @@ TEST(LhexStressWindow, ThreadsAndWindowsGiveThePlainLoopsFilesByteForByte) {
 void writeBeamGrid(const RunFolder& f, int lines, int stations) {
   auto node = [&](int l, int s) { return double(l * stations + s + 1); };
   std::string t;
-  card(t, "IDENT", {1, 1, 1, 0});
+  modelCard(t, "IDENT", {1, 1, 1, 0});
   for (int l = 0; l < lines; ++l)
-    for (int s = 0; s < stations; ++s) card(t, "GNODE", {node(l, s), node(l, s), 6, 123456});
+    for (int s = 0; s < stations; ++s) modelCard(t, "GNODE", {node(l, s), node(l, s), 6, 123456});
   for (int l = 0; l < lines; ++l)
-    for (int s = 0; s < stations; ++s) card(t, "GCOORD", {node(l, s), 0.1 * s, 1.0 * l, 0});
+    for (int s = 0; s < stations; ++s) modelCard(t, "GCOORD", {node(l, s), 0.1 * s, 1.0 * l, 0});
   int e = 0;
   for (int l = 0; l < lines; ++l)
     for (int s = 0; s + 1 < stations; ++s)
-      ++e, card(t, "GELMNT1", {double(e), double(e), 15, 0, node(l, s), node(l, s + 1)});
+      ++e, modelCard(t, "GELMNT1", {double(e), double(e), 15, 0, node(l, s), node(l, s + 1)});
   for (int s = 0; s < stations; ++s)
     for (int l = 0; l + 1 < lines; ++l)
-      ++e, card(t, "GELMNT1", {double(e), double(e), 15, 0, node(l, s), node(l + 1, s)});
-  for (int k = 1; k <= e; ++k) card(t, "GELREF1", {double(k), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
-  for (int l = 0; l < lines; ++l) card(t, "BNBCD", {node(l, 0), 6, 1, 1, 1, 1, 1, 1});
-  card(t, "MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
-  card(t, "GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
-  card(t, "GUNIVEC", {1, 0, 0, 1});
+      ++e, modelCard(t, "GELMNT1", {double(e), double(e), 15, 0, node(l, s), node(l + 1, s)});
+  for (int k = 1; k <= e; ++k) modelCard(t, "GELREF1", {double(k), 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1});
+  for (int l = 0; l < lines; ++l) modelCard(t, "BNBCD", {node(l, 0), 6, 1, 1, 1, 1, 1, 1});
+  modelCard(t, "MISOSEL", {1, 2.0e11, 0.3, 7.85e3});
+  modelCard(t, "GBEAMG", {1, 0, 1.0e-2, 2.0e-5, 1.0e-5, 1.0e-5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  modelCard(t, "GUNIVEC", {1, 0, 0, 1});
   for (int l = 0; l < lines; ++l)
-    card(t, "BNLOAD", {1, 0, 0, 0, node(l, stations - 1), 6, 0, 0, 600.0 * (l + 1), 0, 0, 0});
+    modelCard(t, "BNLOAD", {1, 0, 0, 0, node(l, stations - 1), 6, 0, 0, 600.0 * (l + 1), 0, 0, 0});
   t += "IEND\n";
   f.write("T1.FEM", t);
   f.write("PELMOX.INP", "HEAD Beam grid\nCMAS    0    1\nITOP    1\nRETR    3    3\nSOLM     1\nZ\n");

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,11 @@
 #include <regex>
 #include <sstream>
 #include <stdexcept>
+
+#include "deps/blas_lapack.hpp"
+#include "driver/program_entry.hpp"
+#include "platform/program_stop.hpp"
+#include "platform/units.hpp"
 
 namespace pelmox::e2e {
 namespace fs = std::filesystem;
@@ -364,6 +371,52 @@ std::vector<int> childrenOf(int parent) {
     if (ppid == parent && state != "Z") out.push_back(std::stoi(pid));
   }
   return out;
+}
+
+void modelCard(std::string& out, const char* name, std::vector<double> words) {
+  while (words.size() % 4 != 0) words.push_back(0.0);
+  for (std::size_t k = 0; k < words.size(); k += 4) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%-8s%16.8E%16.8E%16.8E%16.8E", k == 0 ? name : "", words[k], words[k + 1],
+                  words[k + 2], words[k + 3]);
+    out += line;
+    out += '\n';
+  }
+}
+
+int runProgramInProcess(const RunFolder& folder, int threads, const std::function<void()>& switches,
+                        unsigned seconds) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int status = 1;
+    if (chdir(folder.path().c_str()) == 0) {
+      alarm(seconds);
+      setenv("TMPDIR", folder.path().c_str(), 1);
+      openblas_set_num_threads(threads);
+      if (switches) switches();
+      const char* argv[] = {"pelmox"};
+      try {
+        ProgramEntry(1, 0, commandLineFromArguments(1, argv), 0);
+      } catch (const ProgramStop& stop) {
+        status = stop.status;
+      } catch (...) {
+        status = 99;
+      }
+      closeAllUnits();
+    }
+    _exit(status);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+std::string withoutStamps(std::string bytes) {
+  for (const char* mark : {"DATE", "TIME"})
+    for (std::size_t at = bytes.find(mark); at != std::string::npos; at = bytes.find(mark, at + 1))
+      for (std::size_t k = at; k < std::min(bytes.size(), at + 44); ++k)
+        if (bytes[k] >= '0' && bytes[k] <= '9') bytes[k] = '#';
+  return bytes;
 }
 
 }  // namespace pelmox::e2e

@@ -2,6 +2,7 @@
 // back the files a user would look at.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,20 @@ struct ModelRun {
 
 // Copies MODEL into R's folder, runs pelmox there (at most 120 s) and reads its three files.
 void runModel(ModelRun& r, const std::string& model);
+
+// Appends to OUT the model-file card NAME with WORDS (padded with zeros to a multiple of four)
+// in fields of 16 columns (E16.8), four a line, the continuation lines unnamed.
+void modelCard(std::string& out, const char* name, std::vector<double> words);
+
+// Runs the program in FOLDER inside a child process of the test (TMPDIR the folder), with BLAS
+// on THREADS threads and whatever SWITCHES sets (the fast ways on or off) before the program
+// entry; ended by SIGALRM after SECONDS. The child's exit status, -1 when it did not exit.
+int runProgramInProcess(const RunFolder& folder, int threads, const std::function<void()>& switches,
+                        unsigned seconds = 120);
+
+// The bytes of a results file with the digits of the run's date and time stamps (the 44 bytes
+// from each "DATE" and "TIME") blanked.
+std::string withoutStamps(std::string bytes);
 
 // Whether any of LINES contains NEEDLE.
 bool anyLineContains(const std::vector<std::string>& lines, const std::string& needle);

@@ -14,15 +14,18 @@
 #include <map>
 #include <random>
 #include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
+#include "common/real_bits.hpp"
 #include "deps/blas_lapack.hpp"
 #include "factorised_host.hpp"
 #include "solver/calls/partition_store.hpp"
 #include "solver/factorisation/front_layout.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"
 #include "solver/factorisation/substitution_plans.hpp"
+#include "solver/substitution/backward_block_routines.hpp"
 #include "solver/substitution/child_row_positions.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
 #include "solver/substitution/forward_substitution.hpp"
@@ -881,6 +884,119 @@ TEST(ForwardFrontBlocks, SharedFrontProductsEqualOneCall) {
       ASSERT_NEAR(one[i], plain[i], 1e-12) << "element " << i;
     }
   }
+  openblas_set_num_threads(before);
+}
+
+// The first word of A whose bits differ from B's (or -1: none), as a row number.
+Int firstDifferentWord(const std::vector<Real>& A, const std::vector<Real>& B) {
+  const std::vector<std::uint64_t> a = bitsOf(A), b = bitsOf(B);
+  if (a.size() != b.size()) return 0;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return Int(i);
+  return -1;
+}
+
+TEST(ForwardFrontBlocks, OneVectorFrontsOnATeamGiveThePlainSweepsWords) {
+  // One vector through a whole front, forward (frontForwardWhole) and backward
+  // (frontBackwardTransposed), on teams of 2 to 5 threads (BLAS on one thread; the forward
+  // blocks' products shared by rows, one piece a thread or, switched off, about two) against the
+  // plain sweep on one thread, bit for bit; the plain sweeps against a dense solve (dtrsv on the
+  // pivot triangle and dgemv for the update rows, D^-1 between for LDLt) to 1e-11 of the largest
+  // value. Square fronts, fronts with update rows, first blocks of 1, 40 and 64 columns, update
+  // rows that are not a whole number of pieces, a front too small to share, and a front whose
+  // pivot blocks come in two partitions.
+  struct Case {
+    const char* name;
+    Int4 nrows, ncols;
+    Int4 split;  // the front's pivot blocks in two partitions from this block on (0: one)
+  };
+  const Case cases[] = {{"square, first block of 40", 1512, 1512, 0}, {"update rows", 2000, 1300, 0},
+                        {"first block of 1", 1900, 577, 0},           {"first block of 64", 1100, 1024, 0},
+                        {"odd update rows", 3001, 200, 0},            {"too small", 300, 130, 0},
+                        {"two partitions", 2100, 1700, 9}};
+  const int before = openblas_get_num_threads();
+  openblas_set_num_threads(1);
+  std::mt19937 rng(17);
+  std::uniform_real_distribution<Real> u(-1.0, 1.0);
+  for (const Case& c : cases) {
+    const Int4 n = c.nrows, ncol = c.ncols;
+    std::vector<Int> dpos(std::size_t(n) + 1);
+    std::vector<Int4> blk(std::size_t(n / 64 + 8));
+    Int lenFac = 0, lenUpd = 0;
+    Int4 npb = 0, nb = 0;
+    QFX_FRONT_LAYOUT(n, ncol, dpos.data(), lenFac, lenUpd, npb, nb, blk.data());
+    // The pivot columns' factor, dense (leading dimension n) and in the blocked layout; a
+    // triangle dominated by its diagonal, so that the dense solve is well conditioned.
+    std::vector<Real> dense(std::size_t(n) * ncol, 0.0), L(static_cast<std::size_t>(lenFac));
+    for (Int4 j = 1; j <= ncol; ++j)
+      for (Int4 i = j; i <= n; ++i) {
+        const Real v = i == j ? 1.5 + 0.5 * u(rng) : i <= ncol ? u(rng) / ncol : u(rng);
+        dense[std::size_t(j - 1) * n + (i - 1)] = v;
+        L[std::size_t(dpos[j - 1] - 1 + (i - j))] = v;
+      }
+    std::vector<Real> b(static_cast<std::size_t>(n));
+    for (auto& v : b) v = u(rng);
+    const int one = 1, rows = n, cols = ncol, updates = n - ncol;
+    const double plusOne = 1.0, minusOne = -1.0;
+    for (bool ldlt : {false, true}) {
+      qfxState.ldltFactorisation = ldlt;
+      const char* diag = ldlt ? "U" : "N";
+      // The dense truths: forward, x = L11^-1 b, y = b2 - L21 x, x := D^-1 x for LDLt; backward
+      // from the forward's words, x := L11^-T (x - L21ᵀ y).
+      std::vector<Real> forward = b;
+      dtrsv_("L", "N", diag, &cols, dense.data(), &rows, forward.data(), &one, 1, 1, 1);
+      if (updates > 0)
+        dgemv_("N", &updates, &cols, &minusOne, dense.data() + ncol, &rows, forward.data(), &one, &plusOne,
+               forward.data() + ncol, &one, 1);
+      if (ldlt)
+        for (Int4 j = 0; j < ncol; ++j) forward[std::size_t(j)] /= dense[std::size_t(j) * n + j];
+      std::vector<Real> backward = forward;
+      if (updates > 0)
+        dgemv_("T", &updates, &cols, &minusOne, dense.data() + ncol, &rows, backward.data() + ncol, &one, &plusOne,
+               backward.data(), &one, 1);
+      dtrsv_("L", "T", diag, &cols, dense.data(), &rows, backward.data(), &one, 1, 1, 1);
+      // Through the front's partitions as the sweeps pass them: the forward from B, the backward
+      // from the plain forward's words.
+      const Int4 parts[3] = {0, c.split > 0 ? c.split : npb, npb};
+      auto sweep = [&](bool down, const std::vector<Real>& from, QfxFrontTeam* team, bool onePiece) {
+        sharedRowsOnePieceAThread = onePiece;
+        std::vector<Real> x = from;
+        QfxInfo info;
+        Int4 status = 0;
+        for (int q = 0; q < 2; ++q) {
+          const int p = down ? q : 1 - q;
+          const Int4 b0 = parts[p], nblocks = parts[p + 1] - b0;
+          if (nblocks < 1) continue;
+          const Real* part = L.data() + (dpos[blk[b0] - 1] - 1);
+          if (down) frontForwardWhole(1, 1, n, ncol, nblocks, info, blk.data() + b0, dpos.data(), part, 1, x.data(), n, status, team);
+          else frontBackwardTransposed(1, n, ncol, nblocks, info, blk.data() + b0, dpos.data(), part, 1, x.data(), status, team);
+        }
+        sharedRowsOnePieceAThread = true;
+        EXPECT_EQ(status, 0);
+        return x;
+      };
+      const std::vector<Real> plainForward = sweep(true, b, nullptr, true);
+      const std::vector<Real> plainBackward = sweep(false, plainForward, nullptr, true);
+      const std::string name = std::string(c.name) + ", ldlt " + (ldlt ? "1" : "0");
+      for (const auto& [got, want] : {std::pair{&plainForward, &forward}, std::pair{&plainBackward, &backward}}) {
+        Real scale = 0.0;
+        for (Real v : *want) scale = std::max(scale, std::fabs(v));
+        for (Int4 i = 0; i < n; ++i)
+          ASSERT_NEAR((*got)[std::size_t(i)], (*want)[std::size_t(i)], 1e-11 * scale) << name << ", row " << i;
+      }
+      for (Int threads : {2, 3, 4, 5}) {
+        QfxFrontTeam team(threads);
+        const std::string where = name + ", " + std::to_string(threads) + " threads";
+        for (bool onePiece : {true, false}) {
+          EXPECT_EQ(firstDifferentWord(sweep(true, b, &team, onePiece), plainForward), -1)
+              << where << ", forward, one piece a thread " << onePiece;
+          EXPECT_EQ(firstDifferentWord(sweep(false, plainForward, &team, onePiece), plainBackward), -1)
+              << where << ", backward, one piece a thread " << onePiece;
+        }
+      }
+    }
+  }
+  qfxState.ldltFactorisation = false;
   openblas_set_num_threads(before);
 }
 

@@ -133,8 +133,9 @@ void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 L
     if (M > 0 && K > 0) dgemv_(TRANS, &M, &K, &minusOne, A, &LDA, X, &kUnit, &one, Y, &kUnit, 1);
     return;
   }
-  // About two pieces a thread, each a whole number of kQfxProductPiece.
-  const Int4 pieces = Int4(2 * TEAM->size());
+  // One piece a thread for rows (sharedRowsOnePieceAThread), about two for columns, each a
+  // whole number of kQfxProductPiece.
+  const Int4 pieces = Int4((!t && sharedRowsOnePieceAThread ? 1 : 2) * TEAM->size());
   const Int4 size = std::max<Int4>(1, total / pieces / kQfxProductPiece) * kQfxProductPiece;
   const Int count = (total + size - 1) / size;
   auto piece = [&](Int k) {

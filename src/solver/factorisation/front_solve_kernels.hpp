@@ -45,11 +45,17 @@ inline bool oneVectorTriangleOwnBuffer = true;
 
 // Y := Y - op(A) X for one vector (dgemv with TRANS "N" or "T", A M x K, leading dimension
 // LDA, unit strides). With a TEAM and at least kQfxSharedProductWords words of A, the team's
-// threads each take pieces: rows of A for "N", columns for "T", every piece a multiple of
-// kQfxProductPiece long but the last, which ends where the whole call ends. Each element of Y
-// then goes through the same kernel path, in the same order, as in one call on one thread.
+// threads each take pieces: rows of A for "N" (one piece a thread), columns for "T" (about
+// two), every piece a multiple of kQfxProductPiece long but the last, which ends where the
+// whole call ends. Each element of Y then goes through the same kernel path, in the same order,
+// as in one call on one thread.
 void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 LDA, const Real* X, Real* Y,
                         QfxFrontTeam* TEAM);
+// A piece of rows reads a run of its rows in each of the block's columns, a column's words
+// lying together: with one piece a thread rather than two, the runs are twice as long, and the
+// one-vector forward sweep of a large front (its blocks' products shared by rows) took 12 %
+// less time. False: about two pieces a thread, as for columns. Tests turn it off to compare.
+inline bool sharedRowsOnePieceAThread = true;
 // Y := Y - op(A) X for NRHS vectors (dgemm with op A = A or A^T for TRANS "N" or "T", A M x K,
 // leading dimensions LDA, LDX, LDY). With a TEAM (BLAS on one thread) and at least
 // kQfxSharedProductWords words of A, the team's threads each take pieces of the rows of Y
