@@ -60,13 +60,16 @@ int runInProcess(const RunFolder& f, bool onePiece, int threads) {
 // The lines of file NAME, the run folder's name (where the scratch files go) replaced by
 // "RUN", each number "#" (and runs of blanks one) in those that carry a date, a time or a time
 // account, a rate, or a figure of the machine or the process (memory available, the buffer
-// areas sized from it, the scratch files' names).
+// areas sized from it, the scratch files' names), and the used words of the factor's file and
+// the matrix data total: the factor's kept chunk takes a file area that lies page for page with
+// its memory, so those counts follow where the chunk's memory lies in its page.
 std::string linesWithoutStamps(const RunFolder& f, const std::string& name) {
   const std::string folder = f.path().string();
   // A number in any of its printed forms (a time of 0.0 or 1.23E-02), and runs of blanks.
   static const std::regex number(R"([-+]?[0-9][0-9.]*(E[-+]?[0-9]+)?)"), spaces(" +");
   static const char* const marks[] = {"DATE", "TIME", "Time", "time", "CPU", "Rate", "RATE", "vailable",
-                                      "LENEXT", "HASHING", "BUFFER", "Direct file", "opened", "closed", "sec"};
+                                      "LENEXT", "HASHING", "BUFFER", "Direct file", "opened", "closed", "sec",
+                                      " MD-FILE  NO   8", "STORAGE OF MATRIX"};
   std::string out;
   for (std::string line : f.lines(name)) {
     for (std::size_t at = line.find(folder); at != std::string::npos; at = line.find(folder, at))
