@@ -506,12 +506,14 @@ bool refusedUnformed(const MmfLink& p, Int4& IERR) {
   return true;
 }
 
-// A file block of FILE from word FIRST, WORDS long, goes back to its file: the spans of words
-// never formed that it meets are forgotten (the area may hold real words next).
-void forgetUnformed(Int file, Int first, Int words) {
-  auto& spans = S().unformedSpans;
+// Gives P's file block back to its file; the spans of words never formed that it meets are
+// forgotten (the area may hold real words next). The caller checks the data handling's status.
+void releaseFileBlock(const MmfLink& p) {
+  const Int file = fileOf(p), first = p.fileAddr < 0 ? -p.fileAddr : p.fileAddr;
+  const Int words = p.fileWords > 0 ? p.fileWords : Int(p.nrow) * p.ncol;
+  REMD03(file, first, words);
   const Int last = first + std::max<Int>(words, 1) - 1;
-  std::erase_if(spans, [&](const std::array<Int, 3>& span) {
+  std::erase_if(S().unformedSpans, [&](const std::array<Int, 3>& span) {
     return span[0] == file && first <= span[2] && last >= span[1];
   });
 }
@@ -803,11 +805,7 @@ Int4 clearMatrix(MmfMatrix& m, bool release) {
     p->inUse = 0;
     dropMemory(m, p);
     if (release && p->fileAddr != 0 && !p->savedBlock && fileOf(*p) > 0) {
-      REMD03(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
-             p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
-      if (!S().unformedSpans.empty())
-        forgetUnformed(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
-                       p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
+      releaseFileBlock(*p);
       if (safe.IERR() == 1) safe.IERR() = 0;
       if (dhsFailed()) {
         say(" *** ERROR MMFCLR Error in allocation of file block.", {p->matrix});
@@ -1322,11 +1320,7 @@ void MMFDEL(const MmfKey& KEY, Int4 IDX, Int4& NROW, Int4& NCOL, MmfBlock& BLOCK
   if (INFO) *INFO = p->info;
   dropMemory(*m, p);
   if (p->fileAddr != 0 && !p->savedBlock) {
-    REMD03(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
-           p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
-    if (!S().unformedSpans.empty())
-      forgetUnformed(fileOf(*p), p->fileAddr < 0 ? -p->fileAddr : p->fileAddr,
-                     p->fileWords > 0 ? p->fileWords : Int(p->nrow) * p->ncol);
+    releaseFileBlock(*p);
     if (safe.IERR() == 1) safe.IERR() = 0;
     if (dhsFailed()) {
       say(" *** ERROR MMFDEL Error in release of file block.", {p->index});
