@@ -14,14 +14,15 @@
 #include <vector>
 
 #include "e2e/run_support.hpp"
+#include "solution/eigen/arpack_shared_products.hpp"
 #include "solver/factorisation/front_solve_kernels.hpp"
 
 namespace pelmox::e2e {
 namespace {
 
-// A unit cube of N x N x N LHEX bricks (steel), clamped at x = 0; EIGA for its 10 lowest modes
-// through the multifrontal solver, retracked.
-void writeCube(const RunFolder& f, int n) {
+// A unit cube of N x N x N LHEX bricks (steel), clamped at x = 0, with the eigen card CARD,
+// through the multifrontal solver (SOLM 1) when MULTIFRONTAL; the modes retracked.
+void writeCubeWith(const RunFolder& f, int n, const std::string& card, bool multifrontal) {
   auto id = [&](int i, int j, int k) { return 1 + i + (n + 1) * (j + (n + 1) * k); };
   const double h = 1.0 / n;
   std::string t;
@@ -47,14 +48,27 @@ void writeCube(const RunFolder& f, int n) {
   modelCard(t, "MISOSEL", {1, 2.1e11, 0.3, 7.8e3});
   t += "IEND\n";
   f.write("T1.FEM", t);
-  f.write("PELMOX.INP", "HEAD LHEX cube, 10 modes by multifrontal Lanczos\nCMAS    0    2\nITOP    1\n"
-                        "RETR    3    3\nSOLM     1\nEIGA   10\nIDTY    1\nDYMA    1\nZ\n");
+  f.write("PELMOX.INP", "HEAD LHEX cube, " + card + "\nCMAS    0    2\nITOP    1\nRETR    3    3\n" +
+                            (multifrontal ? "SOLM     1\n" : "") + card + "\nIDTY    1\nDYMA    1\nZ\n");
+}
+
+// The cube with EIGA for its MODES lowest modes through the multifrontal solver.
+void writeCube(const RunFolder& f, int n, int modes = 10) {
+  char eiga[16];
+  std::snprintf(eiga, sizeof eiga, "EIGA%5d", modes);
+  writeCubeWith(f, n, eiga, true);
 }
 
 // One in-process run of the model in F, the rows of the shared forward products in one piece a
 // thread (ONEPIECE) or about two, on THREADS BLAS threads; the child's exit status.
 int runInProcess(const RunFolder& f, bool onePiece, int threads) {
   return runProgramInProcess(f, threads, [&] { sharedRowsOnePieceAThread = onePiece; }, 300);
+}
+
+// One in-process run with ARPACK's products of the Lanczos basis shared by a team (SHARED) or
+// made on ARPACK's thread alone.
+int runArpackInProcess(const RunFolder& f, bool shared, int threads) {
+  return runProgramInProcess(f, threads, [&] { arpackSharedProducts = shared; }, 300);
 }
 
 // The lines of file NAME, the run folder's name (where the scratch files go) replaced by
@@ -110,6 +124,71 @@ TEST(EigenOneVectorSolvesRun, RowPiecesOneAThreadGiveThePlainWaysFilesByteForByt
     EXPECT_TRUE(withoutStamps(run.text("R1.ZUU")) == zuu) << "pelmox, " << count;
     EXPECT_EQ(linesWithoutStamps(run, "PELMOX.LIS"), lis) << "pelmox, " << count;
     EXPECT_EQ(linesWithoutStamps(run, "FOR007"), mnt) << "pelmox, " << count;
+  }
+}
+
+// ARPACK's products of the Lanczos basis shared by the run's threads (arpackSharedProducts): 20
+// modes of a 12 x 12 x 12 cube take 40 Lanczos vectors, so that both the updates (rows cut) and,
+// from 32 vectors on, the coefficients (columns cut) are shared. The truth is the run on one
+// BLAS thread; at 4 threads the shared products, the products on ARPACK's thread alone and the
+// built program as a user runs it must give its files byte for byte but for dates, times and
+// the machine's memory figures.
+TEST(EigenOneVectorSolvesRun, ArpackProductsOnTheTeamGiveTheOneThreadFilesByteForByte) {
+  RunFolder truth;
+  writeCube(truth, 12, 20);
+  ASSERT_EQ(runArpackInProcess(truth, false, 1), 0) << truth.text("PELMOX.LIS");
+  const std::string zuu = withoutStamps(truth.text("R1.ZUU"));
+  const std::string lis = linesWithoutStamps(truth, "PELMOX.LIS"), mnt = linesWithoutStamps(truth, "FOR007");
+  // Twenty modes found and their shapes retracked.
+  EXPECT_TRUE(anyLineContains(truth.lines("PELMOX.LIS"), "  I        20         I")) << lis;
+  EXPECT_FALSE(named(storedRecords((truth.path() / "R1.ZUU").string()), "RVNODDIS").empty());
+  for (const bool shared : {true, false}) {
+    RunFolder f;
+    writeCube(f, 12, 20);
+    ASSERT_EQ(runArpackInProcess(f, shared, 4), 0) << shared;
+    EXPECT_TRUE(withoutStamps(f.text("R1.ZUU")) == zuu) << "shared " << shared;
+    EXPECT_EQ(linesWithoutStamps(f, "PELMOX.LIS"), lis) << "shared " << shared;
+    EXPECT_EQ(linesWithoutStamps(f, "FOR007"), mnt) << "shared " << shared;
+  }
+  RunFolder run;
+  writeCube(run, 12, 20);
+  const RunResult r = runPelmox(run, {}, {"OPENBLAS_NUM_THREADS=4"}, 300);
+  ASSERT_EQ(r.status, 0) << r.stdErr;
+  EXPECT_TRUE(withoutStamps(run.text("R1.ZUU")) == zuu) << "pelmox";
+  EXPECT_EQ(linesWithoutStamps(run, "PELMOX.LIS"), lis) << "pelmox";
+  EXPECT_EQ(linesWithoutStamps(run, "FOR007"), mnt) << "pelmox";
+}
+
+// The modes of every Lanczos route do not depend on the BLAS thread count: EIGA (multifrontal,
+// ARPACK's products shared), EIGL's block Lanczos and EIGL's ARPACK method on the supermatrices
+// (its factorisation, products and ARPACK's steps on one BLAS thread, ARPACK's products shared).
+// The built program on an 8 x 8 x 8 cube, 12 modes, at 1, 2 and 4 threads: the results file and
+// the print byte for byte but for dates, times and memory figures.
+TEST(EigenThreadCountRun, EveryLanczosRoutesModesAreTheOneThreadRunsWords) {
+  struct Route {
+    const char* name;
+    const char* card;
+    bool multifrontal;
+  };
+  const Route routes[] = {{"EIGA", "EIGA   12", true},
+                          {"EIGL block Lanczos", "EIGL   12", false},
+                          {"EIGL ARPACK", "EIGL   12    0    0    0    0    0    2", false}};
+  for (const Route& route : routes) {
+    std::string zuu, lis;
+    for (const int threads : {1, 2, 4}) {
+      RunFolder run;
+      writeCubeWith(run, 8, route.card, route.multifrontal);
+      const RunResult r = runPelmox(run, {}, {"OPENBLAS_NUM_THREADS=" + std::to_string(threads)}, 300);
+      ASSERT_EQ(r.status, 0) << route.name << " " << threads << r.stdErr;
+      if (threads == 1) {
+        zuu = withoutStamps(run.text("R1.ZUU"));
+        lis = linesWithoutStamps(run, "PELMOX.LIS");
+        EXPECT_TRUE(anyLineContains(run.lines("PELMOX.LIS"), "  I        12         I")) << route.name;
+        continue;
+      }
+      EXPECT_TRUE(withoutStamps(run.text("R1.ZUU")) == zuu) << route.name << " at " << threads << " threads";
+      EXPECT_EQ(linesWithoutStamps(run, "PELMOX.LIS"), lis) << route.name << " at " << threads << " threads";
+    }
   }
 }
 

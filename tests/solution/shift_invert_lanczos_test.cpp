@@ -15,6 +15,7 @@
 
 #include "common/datahandling_test_support.hpp"
 #include "deps/blas_lapack.hpp"
+#include "solution/eigen/arpack_shared_products.hpp"
 #include "solution/eigen/shift_invert_lanczos.hpp"
 #include "solver/calls/solver_route_calls.hpp"
 
@@ -287,61 +288,75 @@ TEST_F(ShiftInvertLanczos, RefinedValuesAgreeWithDsygv) {
 // the iteration. Each count runs in a child process of its own, as a run would: ARPACK's random
 // start vector goes on from its last call within a process. The values against the closed form
 // 4 sin^2(j pi / (2 (n + 1))).
+// At 4 BLAS threads ARPACK's products of the basis are shared by a team (arpackSharedProducts):
+// with 12 Lanczos vectors only the updates ("N", rows cut), with 48 also the coefficients ("T",
+// columns cut, from 32 columns on). The values, the vectors and the thread count after the run
+// are those of one thread and of the products on ARPACK's thread alone, word for word.
 TEST_F(ShiftInvertLanczos, ResultsDoNotDependOnTheBlasThreadCount) {
-  const Int n = 20000, nev = 4, ncv = 12;
+  const Int n = 20000;
   s.n = n;
   s.longChain = true;
-  // The child's values and vectors, then its thread count after the run, through a pipe.
-  auto inChild = [&](int threads) {
-    std::vector<Real> got;
-    int fd[2];
-    if (pipe(fd) != 0) return got;
-    const pid_t child = fork();
-    if (child == 0) {
-      close(fd[0]);
-      openblas_set_num_threads(threads);
-      std::vector<Real> val, out;
-      Int4 nout = 0, nconv = 0;
-      if (run(val, nout, nconv, nev, ncv, 0.0, "LM") == 0 && nconv == nev) {
-        out = s.values;
-        out.insert(out.end(), s.vectors.begin(), s.vectors.end());
-        out.push_back(Real(openblas_get_num_threads()));
-      }
-      const char* p = reinterpret_cast<const char*>(out.data());
-      std::size_t left = out.size() * sizeof(Real);
-      while (left > 0) {
-        const ssize_t w = write(fd[1], p, left);
-        if (w <= 0) break;
-        p += w, left -= std::size_t(w);
+  struct Case {
+    Int nev, ncv;
+  };
+  for (const Case c : {Case{4, 12}, Case{20, 48}}) {
+    // The child's values and vectors, then its thread count after the run, through a pipe.
+    auto inChild = [&](int threads, bool shared) {
+      std::vector<Real> got;
+      int fd[2];
+      if (pipe(fd) != 0) return got;
+      const pid_t child = fork();
+      if (child == 0) {
+        close(fd[0]);
+        openblas_set_num_threads(threads);
+        arpackSharedProducts = shared;
+        std::vector<Real> val, out;
+        Int4 nout = 0, nconv = 0;
+        if (run(val, nout, nconv, c.nev, c.ncv, 0.0, "LM") == 0 && nconv == c.nev) {
+          out = s.values;
+          out.insert(out.end(), s.vectors.begin(), s.vectors.end());
+          out.push_back(Real(openblas_get_num_threads()));
+        }
+        const char* p = reinterpret_cast<const char*>(out.data());
+        std::size_t left = out.size() * sizeof(Real);
+        while (left > 0) {
+          const ssize_t w = write(fd[1], p, left);
+          if (w <= 0) break;
+          p += w, left -= std::size_t(w);
+        }
+        close(fd[1]);
+        _exit(0);
       }
       close(fd[1]);
-      _exit(0);
+      Real word = 0.0;
+      std::size_t have = 0;
+      char* p = reinterpret_cast<char*>(&word);
+      for (ssize_t r; (r = read(fd[0], p + have, sizeof(Real) - have)) > 0;) {
+        have += std::size_t(r);
+        if (have == sizeof(Real)) got.push_back(word), have = 0;
+      }
+      close(fd[0]);
+      int status = 0;
+      waitpid(child, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+      return got;
+    };
+    const std::string what = std::to_string(c.nev) + " of " + std::to_string(c.ncv);
+    const std::vector<Real> one = inChild(1, true), four = inChild(4, true), alone = inChild(4, false);
+    const std::size_t words = std::size_t(c.nev + n * c.nev + 1);
+    ASSERT_EQ(one.size(), words) << what;
+    ASSERT_EQ(four.size(), words) << what;
+    ASSERT_EQ(alone.size(), words) << what;
+    EXPECT_EQ(one.back(), 1.0);
+    EXPECT_EQ(four.back(), 4.0);
+    EXPECT_EQ(alone.back(), 4.0);
+    for (Int j = 1; j <= c.nev; ++j) {
+      const Real closed = 4.0 * std::pow(std::sin(Real(j) * std::numbers::pi / Real(2 * (n + 1))), 2);
+      EXPECT_NEAR(one[std::size_t(j - 1)] / closed, 1.0, 1e-6) << what << " " << j;
     }
-    close(fd[1]);
-    Real word = 0.0;
-    std::size_t have = 0;
-    char* p = reinterpret_cast<char*>(&word);
-    for (ssize_t r; (r = read(fd[0], p + have, sizeof(Real) - have)) > 0;) {
-      have += std::size_t(r);
-      if (have == sizeof(Real)) got.push_back(word), have = 0;
-    }
-    close(fd[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    return got;
-  };
-  const std::vector<Real> one = inChild(1), four = inChild(4);
-  const std::size_t words = std::size_t(nev + n * nev + 1);
-  ASSERT_EQ(one.size(), words);
-  ASSERT_EQ(four.size(), words);
-  EXPECT_EQ(one.back(), 1.0);
-  EXPECT_EQ(four.back(), 4.0);
-  for (Int j = 1; j <= nev; ++j) {
-    const Real closed = 4.0 * std::pow(std::sin(Real(j) * std::numbers::pi / Real(2 * (n + 1))), 2);
-    EXPECT_NEAR(one[std::size_t(j - 1)] / closed, 1.0, 1e-6) << j;
+    EXPECT_TRUE(std::equal(one.begin(), one.end() - 1, four.begin())) << what;
+    EXPECT_TRUE(std::equal(one.begin(), one.end() - 1, alone.begin())) << what;
   }
-  EXPECT_TRUE(std::equal(one.begin(), one.end() - 1, four.begin()));
 }
 
 TEST_F(ShiftInvertLanczos, AboveTheShiftOnlyTheValuesStoredAboveItStay) {

@@ -4,6 +4,8 @@
 // control record (the maintenance file), the completion summary also to the print file.
 #include "solution/eigen/shift_invert_lanczos.hpp"
 
+#include "solution/eigen/arpack_shared_products.hpp"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -392,7 +394,7 @@ void shiftInvertLanczos(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, In
   };
   for (;;) {
     {
-      const OneBlasThread arpackAlone(arpackOnOneBlasThread);
+      const ArpackSharedProducts arpackAlone(arpackOnOneBlasThread);
       dsaupd_(&ido, "G", &n, which, &nev, &tol, resid.data(), &ncv, v, &ldv, iparam, ipntr,
               workd.data(), workl.data(), &lwork, &info, 1, 2);
     }
@@ -430,7 +432,7 @@ void shiftInvertLanczos(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, In
   const Int warning = arpackStatusLines("dsaupd", "irls65", info, ITMAX, unit);
   int rvec = 1, ierr = 0;
   {
-    const OneBlasThread arpackAlone(arpackOnOneBlasThread);
+    const ArpackSharedProducts arpackAlone(arpackOnOneBlasThread);
     dseupd_(&rvec, "A", select.data(), d.data(), v, &ldv, &SIGMA, "G", &n, which, &nev,
             &tol, resid.data(), &ncv, v, &ldv, iparam, ipntr, workd.data(), workl.data(),
             &lwork, &ierr, 1, 1, 2);

@@ -25,6 +25,7 @@
 #include "matrix/supermatrix_zeroing.hpp"
 #include "platform/units.hpp"
 #include "shell/print_module.hpp"
+#include "solution/eigen/arpack_shared_products.hpp"
 #include "solution/eigen/shift_invert_lanczos.hpp"
 
 namespace pelmox {
@@ -183,6 +184,11 @@ void EIGA25(Int* JPAR, Real* CONST, Int* IERR) {
   auto jpar = [&](Int k) -> Int& { return JPAR[k - 1]; };
   auto cnst = [&](Int k) -> Real& { return CONST[k - 1]; };
   Int& flag = IERR[0];
+  // The factorisation of C, ARPACK's steps and the products and substitutions between them on
+  // one BLAS thread, their matrix-vector products shared by the run's threads in pieces that
+  // give the one-thread words: as the block Lanczos driver, the modes do not depend on the
+  // thread count.
+  const ArpackSharedProducts oneThread(arpackOnOneBlasThread);
   flag = 0;
   const bool trace = jpar(36) > 0 || safe.IPSW02() > 0;
   if (trace) writeMessage(" ENTERING EIGA25");

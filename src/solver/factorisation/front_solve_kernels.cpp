@@ -125,12 +125,16 @@ void oneVectorTriangularSolve(bool TRANSPOSED, bool UNIT, Int4 W, const Real* P,
 
 void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 LDA, const Real* X, Real* Y,
                         QfxFrontTeam* TEAM) {
-  const double one = 1.0, minusOne = -1.0;
-  const bool t = TRANS[0] == 'T';
+  sharedScaledMatrixVector(TRANS, M, K, -1.0, A, LDA, X, 1.0, Y, TEAM);
+}
+
+void sharedScaledMatrixVector(const char* TRANS, Int4 M, Int4 K, Real ALPHA, const Real* A, Int4 LDA,
+                              const Real* X, Real BETA, Real* Y, QfxFrontTeam* TEAM) {
+  const bool t = TRANS[0] == 'T' || TRANS[0] == 't' || TRANS[0] == 'C' || TRANS[0] == 'c';
   // The dimension cut into pieces: the rows of Y ("N": M) or its columns ("T": K).
   const Int4 total = t ? K : M;
   if (!TEAM || TEAM->size() < 2 || Int(M) * K < kQfxSharedProductWords || total < 2 * kQfxProductPiece) {
-    if (M > 0 && K > 0) dgemv_(TRANS, &M, &K, &minusOne, A, &LDA, X, &kUnit, &one, Y, &kUnit, 1);
+    if (M > 0 && K > 0) dgemv_(TRANS, &M, &K, &ALPHA, A, &LDA, X, &kUnit, &BETA, Y, &kUnit, 1);
     return;
   }
   // One piece a thread for rows (sharedRowsOnePieceAThread), about two for columns, each a
@@ -140,8 +144,8 @@ void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 L
   const Int count = (total + size - 1) / size;
   auto piece = [&](Int k) {
     const Int4 first = Int4(k) * size, n = std::min<Int4>(size, total - first);
-    if (t) dgemv_("T", &M, &n, &minusOne, A + Int(first) * LDA, &LDA, X, &kUnit, &one, Y + first, &kUnit, 1);
-    else dgemv_("N", &n, &K, &minusOne, A + first, &LDA, X, &kUnit, &one, Y + first, &kUnit, 1);
+    if (t) dgemv_("T", &M, &n, &ALPHA, A + Int(first) * LDA, &LDA, X, &kUnit, &BETA, Y + first, &kUnit, 1);
+    else dgemv_("N", &n, &K, &ALPHA, A + first, &LDA, X, &kUnit, &BETA, Y + first, &kUnit, 1);
   };
   TEAM->run(count, piece);
 }

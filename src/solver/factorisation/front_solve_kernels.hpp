@@ -51,6 +51,9 @@ inline bool oneVectorTriangleOwnBuffer = true;
 // as in one call on one thread.
 void sharedMatrixVector(const char* TRANS, Int4 M, Int4 K, const Real* A, Int4 LDA, const Real* X, Real* Y,
                         QfxFrontTeam* TEAM);
+// Y := ALPHA op(A) X + BETA Y, shared as sharedMatrixVector (which is ALPHA -1, BETA 1).
+void sharedScaledMatrixVector(const char* TRANS, Int4 M, Int4 K, Real ALPHA, const Real* A, Int4 LDA,
+                              const Real* X, Real BETA, Real* Y, QfxFrontTeam* TEAM);
 // A piece of rows reads a run of its rows in each of the block's columns, a column's words
 // lying together: with one piece a thread rather than two, the runs are twice as long, and the
 // one-vector forward sweep of a large front (its blocks' products shared by rows) took 12 %
