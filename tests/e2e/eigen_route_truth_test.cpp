@@ -59,15 +59,6 @@ std::vector<Shape> modeShapes(const std::vector<std::string>& lis) {
   return modes;
 }
 
-// "" when the printed A equals B to one unit of its seventh digit (the table's 0.ddddddd D+ee).
-std::string sameToPrintedDigits(double a, double b) {
-  const double unit = std::pow(10.0, std::floor(std::log10(std::abs(b))) + 1.0 - 7.0);
-  if (std::abs(a - b) <= 1.01 * unit) return "";
-  char text[96];
-  std::snprintf(text, sizeof text, "%.7e against %.7e", a, b);
-  return text;
-}
-
 // The largest difference of the DOF cells (0-based columns COLUMNS) of shapes A and B up to the
 // sign, relative to B's largest cell of those columns.
 double shapeDifference(const Shape& a, const Shape& b, const std::vector<int>& columns) {

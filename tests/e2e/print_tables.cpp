@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <regex>
@@ -176,6 +177,14 @@ std::vector<double> nodeDz(const std::vector<std::string>& lis, int node) {
     out.push_back(std::stod(cell));
   }
   return out;
+}
+
+std::string sameToPrintedDigits(double a, double b) {
+  const double unit = std::pow(10.0, std::floor(std::log10(std::abs(b))) + 1.0 - 7.0);
+  if (std::abs(a - b) <= 1.01 * unit) return "";
+  char text[96];
+  std::snprintf(text, sizeof text, "%.7e against %.7e", a, b);
+  return text;
 }
 
 }  // namespace pelmox::e2e

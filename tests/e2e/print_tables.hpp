@@ -45,4 +45,8 @@ std::vector<double> stabilityFactors(const std::vector<std::string>& lis);
 // The DZ cell of NODE in every mode-shape table of LIS, in mode order.
 std::vector<double> nodeDz(const std::vector<std::string>& lis, int node);
 
+// "" when the printed A equals B to one unit of its seventh digit (the table's 0.ddddddd D+ee),
+// else both, to eight digits.
+std::string sameToPrintedDigits(double a, double b);
+
 }  // namespace pelmox::e2e

@@ -11,6 +11,7 @@
 #include "matrix/supermatrix_file_space.hpp"
 #include "matrix/supermatrix_test_support.hpp"
 #include "matrix/supermatrix_transfers.hpp"
+#include "shell/print_module.hpp"
 
 namespace pelmox::testing {
 
@@ -45,6 +46,16 @@ class EigenSupermatrixFixture : public SupermatrixFixture {
   void SetUp() override {
     SupermatrixFixture::SetUp();
     openSystem();
+  }
+  // The print file print.txt of the test's folder on UNIT, with the print module set afresh.
+  void openPrintFile(int unit) {
+    resetPrintModule();
+    INIDEF();
+    UnitOpen request;
+    request.file = (dir / "print.txt").string();
+    request.status = OpenStatus::Replace;
+    ASSERT_EQ(openUnit(unit, request), 0);
+    INIUNI(unit);
   }
   // A supermatrix of type IT (4 symmetric, 5 rectangular, 2 diagonal) of ROWS x COLS in
   // partitions of SUB, on file FILE, holding the column-major A (for type 2 the diagonal).

@@ -35,13 +35,7 @@ class ModeSelection : public testing::EigenSupermatrixFixture {
     testing::SupermatrixFixture::SetUp();
     openSystem({100000000, 100000000, 100000000, 100000000}, 80);
     safe.MAXSUB() = kSub;
-    resetPrintModule();
-    INIDEF();
-    UnitOpen request;
-    request.file = (dir / "print.txt").string();
-    request.status = OpenStatus::Replace;
-    ASSERT_EQ(openUnit(kPrintUnit, request), 0);
-    INIUNI(kPrintUnit);
+    openPrintFile(kPrintUnit);
     // The file table: new matrices on MD file 3 (word 13, the cut) and 4 (word 16, a command).
     std::vector<Int> files(20, 0);
     files[12] = 3;

@@ -1,11 +1,13 @@
 // EIGA25, IRLS25 and ARIN25 (see the header). The operator is applied one vector at a time: the
 // B-product by MULV21 (a diagonal or unit B in core), the solve by SUBV22 with the Cholesky
 // factor of C (a diagonal C by division, a unit C not at all). All lines go to the message unit
-// of the data handling system.
+// of the data handling system. EIGA25 runs the Lanczos solution, then findMissedPairs on its
+// pairs, then stores them; the check's own lines go to the print file too.
 #include "solution/eigen/supermatrix_arpack.hpp"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <new>
 #include <span>
@@ -15,7 +17,9 @@
 #include "control/line_helpers.hpp"
 #include "datahandling/control_data.hpp"
 #include "datahandling/safe_parameters.hpp"
+#include "datahandling/timers_and_run_log.hpp"
 #include "deps/arpack.hpp"
+#include "deps/blas_lapack.hpp"
 #include "matrix/block_cholesky.hpp"
 #include "matrix/block_substitution.hpp"
 #include "matrix/operand_products.hpp"
@@ -40,17 +44,126 @@ bool readDiagonal(Int ia, Int ip, Int n, std::vector<Real>& d) {
   return e >= 0 && safe.IERR() >= 0;
 }
 
-}  // namespace
+// The two halves of the operator C^-1 B on the words P of IRLS25: the B-product (a unit or
+// diagonal B in core, else MULV21) and the solve with the factor of C (a diagonal C by
+// division, a unit C not at all, else SUBV22). The flag of the last product or solve is kept.
+class SupermatrixPencil {
+ public:
+  SupermatrixPencil(const Int* P, Int NEQ)
+      : P_(P), n_(NEQ), bt_(ICDR00(P[0], P[1] + 2)), cType_(P[4]) {}
+  // Reads the diagonal B and C into core; false when one cannot be read.
+  bool open() {
+    if (bt_ == 2 && !readDiagonal(P_[0], P_[1], n_, bdiag_)) return false;
+    if (cType_ == 2 && !readDiagonal(P_[2], P_[3], n_, cdiag_)) return false;
+    return true;
+  }
+  // Y := B X.
+  bool product(const Real* x, Real* y) {
+    if (bt_ == 1) {
+      std::copy(x, x + n_, y);
+    } else if (bt_ == 2) {
+      for (Int i = 0; i < n_; ++i) y[i] = bdiag_[std::size_t(i)] * x[i];
+    } else {
+      MULV21(P_[0], P_[1], x, n_, 1, y, n_, 1, 1, e_);
+    }
+    return e_ >= 0 && safe.IERR() >= 0;
+  }
+  // Y := C^-1 Y.
+  bool solve(Real* y) {
+    if (cType_ == 2) {
+      for (Int i = 0; i < n_; ++i) y[i] /= cdiag_[std::size_t(i)];
+    } else if (cType_ != 1) {
+      SUBV22(P_[2], P_[3], y, n_, 1, 0, e_);
+    }
+    return e_ >= 0 && safe.IERR() >= 0;
+  }
+  Int flag() const { return e_; }
 
-void ARIN25(Int INFO, Int UNIT) { ARIN65(INFO, UNIT); }
+ private:
+  const Int* P_;
+  Int n_;
+  Int bt_, cType_;
+  std::vector<Real> bdiag_, cdiag_;
+  Int e_ = 0;
+};
 
-void IRLS25(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX, Real SIGMA,
-            Real EPS, std::string_view WHICH, Int& IERR, const Int* E, const Int* U, const Int* P,
-            Real* WORK) {
+// A B-orthonormal basis Q of the vectors of pairs found, with B Q: apply makes a vector
+// B-orthogonal to it, y := y - sum q_i (B q_i)' y (one Gram-Schmidt sweep, as IRLS65 deflates).
+class DeflationBasis {
+ public:
+  DeflationBasis(Int NEQ, SupermatrixPencil& op) : n_(NEQ), op_(op) {}
+  // Adds the COUNT vectors X (NEQ words each) made B-orthonormal to the basis (two Gram-Schmidt
+  // sweeps each; one without positive B-norm left then is left out); false when a B-product
+  // failed or there is no room.
+  bool add(const Real* X, Int COUNT) {
+    const int nn = int(n_), one = 1;
+    try {
+      Q_.reserve(std::size_t((nq_ + COUNT) * n_));
+      BQ_.reserve(std::size_t((nq_ + COUNT) * n_));
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    for (Int j = 0; j < COUNT; ++j) {
+      Q_.resize(std::size_t((nq_ + 1) * n_));
+      BQ_.resize(std::size_t((nq_ + 1) * n_));
+      Real* q = Q_.data() + nq_ * n_;
+      Real* bq = BQ_.data() + nq_ * n_;
+      std::copy_n(X + j * n_, n_, q);
+      for (int pass = 0; pass < 2; ++pass)
+        for (Int i = 0; i < nq_; ++i) {
+          const Real c = -ddot_(&nn, BQ_.data() + i * n_, &one, q, &one);
+          daxpy_(&nn, &c, Q_.data() + i * n_, &one, q, &one);
+        }
+      if (!op_.product(q, bq)) return false;
+      const Real norm2 = ddot_(&nn, q, &one, bq, &one);
+      if (!(norm2 > 0.0) || !std::isfinite(norm2)) continue;
+      const Real scale = 1.0 / std::sqrt(norm2);
+      dscal_(&nn, &scale, q, &one);
+      dscal_(&nn, &scale, bq, &one);
+      ++nq_;
+    }
+    Q_.resize(std::size_t(nq_ * n_));
+    BQ_.resize(std::size_t(nq_ * n_));
+    return true;
+  }
+  // Y := Y - Q (B Q)' Y, column by column.
+  void apply(Real* y) const {
+    const int nn = int(n_), one = 1;
+    for (Int i = 0; i < nq_; ++i) {
+      const Real c = -ddot_(&nn, BQ_.data() + i * n_, &one, y, &one);
+      daxpy_(&nn, &c, Q_.data() + i * n_, &one, y, &one);
+    }
+  }
+  // The vectors in the basis.
+  Int count() const { return nq_; }
+
+ private:
+  Int n_;
+  SupermatrixPencil& op_;
+  std::vector<Real> Q_, BQ_;
+  Int nq_ = 0;
+};
+
+// A check run of the missed-pair search: the operator's results deflated by BASIS, ARPACK
+// started from START (not from its own random vector, whose sequence the later runs of the
+// process go on with), its lines but for errors only when the trace level asks.
+struct CheckRun {
+  const DeflationBasis* basis = nullptr;
+  const std::vector<Real>* start = nullptr;
+};
+
+// One ARPACK solution on the words P as IRLS25 describes it, the converged pairs handed back in
+// FOUND (values ascending, B-normalised vectors) rather than stored; CHECK (not null) makes it
+// a check run. IERR as IRLS25 (never -5).
+void lanczosRun(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX,
+                Real SIGMA, Real EPS, std::string_view WHICH, Int& IERR, const Int* P,
+                const CheckRun* check, LanczosPairs& found) {
   IERR = 0;
   NOUT = 0;
   NCONV = 0;
+  found.clear();
   const Int unit = P[18], trace = P[13];
+  const bool said = check == nullptr || trace > 0;
   auto line = [&](const std::string& text) { writeOnUnit(unit, text); };
   auto errorBlock = [&](Int flag) {
     IERR = flag;
@@ -59,11 +172,8 @@ void IRLS25(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
   constexpr Int kMax4 = std::numeric_limits<int>::max();
   if (NEQ < 1 || NCV < 1 || NEV < 1 || NEQ > kMax4 / 3 || NCV * (NCV + 8) > kMax4)
     return errorBlock(-6);
-  const Int bt = ICDR00(P[0], P[1] + 2);
-  const Int cType = P[4];
-  std::vector<Real> bdiag, cdiag;
-  if (bt == 2 && !readDiagonal(P[0], P[1], NEQ, bdiag)) return errorBlock(-4);
-  if (cType == 2 && !readDiagonal(P[2], P[3], NEQ, cdiag)) return errorBlock(-4);
+  SupermatrixPencil op(P, NEQ);
+  if (!op.open()) return errorBlock(-4);
 
   int ido = 0, info = 0, n = int(NEQ), ldv = int(NEQ), nev = int(NEV), ncv = int(NCV);
   const int lwork = ncv * (ncv + 8);
@@ -89,27 +199,15 @@ void IRLS25(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
          intField(NCV, 8));
     return errorBlock(-6);
   }
-  Int e = 0;
-  auto product = [&](const Real* x, Real* y) {
-    if (bt == 1) {
-      std::copy(x, x + NEQ, y);
-    } else if (bt == 2) {
-      for (Int i = 0; i < NEQ; ++i) y[i] = bdiag[std::size_t(i)] * x[i];
-    } else {
-      MULV21(P[0], P[1], x, NEQ, 1, y, NEQ, 1, 1, e);
-    }
-    return e >= 0 && safe.IERR() >= 0;
-  };
-  auto solve = [&](Real* y) {
-    if (cType == 2) {
-      for (Int i = 0; i < NEQ; ++i) y[i] /= cdiag[std::size_t(i)];
-    } else if (cType != 1) {
-      SUBV22(P[2], P[3], y, NEQ, 1, 0, e);
-    }
-    return e >= 0 && safe.IERR() >= 0;
+  if (check != nullptr && check->start != nullptr) {
+    std::copy_n(check->start->begin(), NEQ, resid.begin());
+    info = 1;
+  }
+  auto deflate = [&](Real* y) {
+    if (check != nullptr && check->basis != nullptr) check->basis->apply(y);
   };
   auto failed = [&] {
-    line(" *** Error from qfx subroutine with with error flag =" + intField(e, 8));
+    line(" *** Error from qfx subroutine with with error flag =" + intField(op.flag(), 8));
     line("     ido from dsaupd =" + intField(ido, 4));
     errorBlock(-4);
   };
@@ -119,24 +217,27 @@ void IRLS25(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
             w, workl.data(), &lwork, &info, 1, 2);
     if (ido == 99) break;
     if (ido == -1) {
-      if (!product(w + ipntr[0] - 1, w + ipntr[1] - 1) || !solve(w + ipntr[1] - 1)) return failed();
+      if (!op.product(w + ipntr[0] - 1, w + ipntr[1] - 1) || !op.solve(w + ipntr[1] - 1))
+        return failed();
+      deflate(w + ipntr[1] - 1);
     } else if (ido == 1) {
       std::copy(w + ipntr[2] - 1, w + ipntr[2] - 1 + NEQ, w + ipntr[1] - 1);
-      if (!solve(w + ipntr[1] - 1)) return failed();
+      if (!op.solve(w + ipntr[1] - 1)) return failed();
+      deflate(w + ipntr[1] - 1);
     } else if (ido == 2) {
-      if (!product(w + ipntr[0] - 1, w + ipntr[1] - 1)) return failed();
+      if (!op.product(w + ipntr[0] - 1, w + ipntr[1] - 1)) return failed();
     }
   }
   if (info < 0) {
     arpackStatusLines("dsaupd", "irls25", info, ITMAX, unit);
     return errorBlock(-2);
   }
-  const Int warning = arpackStatusLines("dsaupd", "irls25", info, ITMAX, unit);
+  const Int warning = said ? arpackStatusLines("dsaupd", "irls25", info, ITMAX, unit) : info;
   int rvec = 1, ierr = 0;
   dseupd_(&rvec, "A", select.data(), d.data(), v.data(), &ldv, &SIGMA, "G", &n, which, &nev, &tol,
           resid.data(), &ncv, v.data(), &ldv, iparam, ipntr, w, workl.data(), &lwork, &ierr, 1, 1,
           2);
-  if (trace >= 0) {
+  if (trace >= 0 && said) {
     const std::vector<std::string> rows =
         arpackSummaryLines(nev, iparam, tol, SIGMA, ncv, std::string(which, 2));
     if (trace > 0) CHGLIN(1);
@@ -151,7 +252,7 @@ void IRLS25(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
   }
   // The eigenvalue matrix holds the pairs wanted; more converged ones are not stored.
   Int nconv = std::clamp<Int>(iparam[4], 0, std::min<Int>(NCV, NEV));
-  if (iparam[4] != NEV) {
+  if (iparam[4] != NEV && said) {
     line(" *** WARNING Not able to compute all requested eigenvalues.");
     line("The number of eigenvalues computed is  " + intField(iparam[4], 8));
   }
@@ -160,24 +261,177 @@ void IRLS25(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
   NOUT = Int4(NCV);
   NCONV = Int4(nconv);
   if (trace > 0 && nconv > 0) {
-    line("Eigenvalues computed by Irls25:");
+    line(check == nullptr ? "Eigenvalues computed by Irls25:"
+                          : "Eigenvalues computed by the deflated check of Irls25:");
     for (Int i = 1; i <= nconv; ++i)
       line(intField(i, 6) + realField("(1PE16.8)", d[std::size_t(i - 1)]));
   }
-  if (nconv > 0) {
-    const std::span<Real> wsub(WORK, std::size_t(safe.MAXSUB() * safe.MAXSUB()));
-    TRAM82(d.data(), E[0], E[1], 1, 1, nconv, 1, wsub, 1, e);
-    if (e < 0 || safe.IERR() < 0) {
-      line(" *** Error from TRAM82 with error flag =" + intField(e, 8));
-      return errorBlock(-5);
-    }
-    TRAM82(v.data(), U[0], U[1], 1, 1, NEQ, nconv, wsub, 1, e);
-    if (e < 0 || safe.IERR() < 0) {
-      line(" *** Error from TRAM82 with error flag =" + intField(e, 8));
-      return errorBlock(-5);
-    }
-  }
+  // dseupd left the converged vectors in the first columns of the Lanczos basis.
+  found.values.assign(d.begin(), d.begin() + nconv);
+  v.resize(std::size_t(NEQ * nconv));
+  found.vectors = std::move(v);
   IERR = warning;
+}
+
+// Stores the pairs of FOUND in the eigenvalue matrix E and the eigenvector matrix U (the triples
+// of IRLS25) through WORK; false, with the line of the failed transfer, when a transfer failed.
+bool storePairs(const LanczosPairs& found, Int NEQ, const Int* E, const Int* U, Int unit,
+                Real* WORK) {
+  const Int nconv = found.count();
+  if (nconv < 1) return true;
+  const std::span<Real> wsub(WORK, std::size_t(safe.MAXSUB() * safe.MAXSUB()));
+  Int e = 0;
+  TRAM82(const_cast<Real*>(found.values.data()), E[0], E[1], 1, 1, nconv, 1, wsub, 1, e);
+  if (e >= 0 && safe.IERR() >= 0)
+    TRAM82(const_cast<Real*>(found.vectors.data()), U[0], U[1], 1, 1, NEQ, nconv, wsub, 1, e);
+  if (e < 0 || safe.IERR() < 0) {
+    writeOnUnit(unit, " *** Error from TRAM82 with error flag =" + intField(e, 8));
+    return false;
+  }
+  return true;
+}
+
+// The check runs' own starting vector: NEQ numbers in [-1, 1) from a fixed sequence.
+std::vector<Real> checkStart(Int NEQ) {
+  std::vector<Real> x(std::size_t(NEQ), 0.0);
+  std::uint64_t s = 0x2545F4914F6CDD1DULL;
+  for (Real& xi : x) {
+    s += 0x9E3779B97F4A7C15ULL;
+    std::uint64_t z = s;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    z ^= z >> 31;
+    xi = Real(z >> 11) * 0x1.0p-52 - 1.0;
+  }
+  return x;
+}
+
+// The lines of the missed-pair check on the print file and the message unit: the pairs it
+// found, and a warning, with the error the run goes on after, when it may not have found all
+// or could not be made.
+void missedPairLines(const MissedPairs& missed) {
+  auto both = [](const std::string& text) {
+    WRLINE(std::string_view(padded(text, 132)));
+    writeMessage(text);
+  };
+  if (missed.joined > 0) {
+    CHGLIN(1);
+    both("     The deflated check of the Lanczos run found" + intField(missed.joined, 6) +
+         " eigenvalue(s) that the run had missed.");
+  }
+  if (missed.unresolved > 0 || !missed.checked) {
+    CHGLIN(1);
+    if (!missed.checked)
+      both(" *** WARNING The check for eigenvalues missed by the Lanczos run could not be made:");
+    else
+      both(" *** WARNING" + intField(missed.unresolved, 6) +
+           " eigenvalue(s) missed by the Lanczos run were still found by its last check:");
+    both("             more may be missing, and the values printed may not be the lowest.");
+    noteRunWentOnWithout(missed.checked ? "EIGL: EIGENVALUES MAY BE MISSING BELOW THE HIGHEST FOUND"
+                                        : "EIGL: THE CHECK FOR MISSED EIGENVALUES WAS NOT MADE");
+    runLog.errorWentOn = true;
+  }
+}
+
+}  // namespace
+
+MissedPairs findMissedPairs(LanczosPairs& FOUND, Int NEQ, Int NEV, Int NCV, Real EPS,
+                            std::string_view WHICH, const Int* P) {
+  MissedPairs out;
+  // A Lanczos basis of the whole space held every eigenvector: nothing can have been missed.
+  if (arpackMissedPairChecks < 1 || NCV >= NEQ || FOUND.count() < 1) return out;
+  SupermatrixPencil op(P, NEQ);
+  if (!op.open()) {
+    out.checked = false;
+    return out;
+  }
+  const bool magnitude = !(WHICH.size() > 1 && WHICH[0] == 'L' && WHICH[1] == 'A');
+  // How near the shift 0 a value lies in ARPACK's order: 1/lambda, its magnitude for "LM".
+  auto nearness = [&](Real lambda) {
+    const Real nu = 1.0 / lambda;
+    return magnitude ? std::fabs(nu) : nu;
+  };
+  const std::vector<Real> start = checkStart(NEQ);
+  // The basis holds every pair found so far, those a joined one pushed out of the set too (they
+  // lie beyond the farthest kept, where nothing is looked for).
+  DeflationBasis basis(NEQ, op);
+  if (!basis.add(FOUND.vectors.data(), FOUND.count())) {
+    out.checked = false;
+    return out;
+  }
+  for (Int pass = 1; pass <= arpackMissedPairChecks; ++pass) {
+    const Int k = FOUND.count();
+    const Int ncv = std::min(kMissedPairCheckVectors, NEQ - basis.count());
+    const Int nev = std::min(kMissedPairCheckValues, ncv - 1);
+    if (nev < 1) return out;
+    const CheckRun check{&basis, &start};
+    LanczosPairs more;
+    std::vector<Real> VAL(std::size_t(ncv), 0.0);
+    Int4 nout = 0, nconv = 0;
+    Int irl = 0;
+    lanczosRun(VAL.data(), nout, nconv, NEQ, nev, ncv, kMissedPairCheckRestarts, 0.0, EPS, WHICH,
+               irl, P, &check, more);
+    if (irl < 0 || nconv < 1) {
+      out.checked = false;
+      return out;
+    }
+    // The farthest value kept: a value of the check nearer than it by more than kMissedRelative
+    // was missed (an exact copy of a value below it is; the next value above it is not).
+    Real farthest = nearness(FOUND.values[0]);
+    for (const Real lambda : FOUND.values) farthest = std::min(farthest, nearness(lambda));
+    const Real bound = farthest + kMissedRelative * std::fabs(farthest);
+    std::vector<Int> missed;
+    for (Int j = 0; j < more.count(); ++j)
+      if (nearness(more.values[std::size_t(j)]) > bound) missed.push_back(j);
+    if (missed.empty()) return out;
+    // The set with the missed pairs: the NEV nearest kept, in ascending order of the values.
+    const Int all = k + Int(missed.size());
+    auto valueOf = [&](Int i) {
+      return i < k ? FOUND.values[std::size_t(i)]
+                   : more.values[std::size_t(missed[std::size_t(i - k)])];
+    };
+    auto vectorOf = [&](Int i) {
+      return i < k ? FOUND.vectors.data() + i * NEQ
+                   : more.vectors.data() + missed[std::size_t(i - k)] * NEQ;
+    };
+    std::vector<Int> order(static_cast<std::size_t>(all));
+    for (Int i = 0; i < all; ++i) order[std::size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](Int a, Int b) { return nearness(valueOf(a)) > nearness(valueOf(b)); });
+    order.resize(std::size_t(std::min(all, NEV)));
+    std::stable_sort(order.begin(), order.end(),
+                     [&](Int a, Int b) { return valueOf(a) < valueOf(b); });
+    LanczosPairs joined;
+    joined.values.reserve(order.size());
+    joined.vectors.resize(order.size() * std::size_t(NEQ));
+    for (std::size_t j = 0; j < order.size(); ++j) {
+      joined.values.push_back(valueOf(order[j]));
+      std::copy_n(vectorOf(order[j]), NEQ, joined.vectors.begin() + Int(j) * NEQ);
+    }
+    for (const Int j : missed)
+      if (!basis.add(more.vectors.data() + j * NEQ, 1)) {
+        out.checked = false;
+        return out;
+      }
+    FOUND = std::move(joined);
+    out.joined += Int(missed.size());
+    if (pass == arpackMissedPairChecks) out.unresolved = Int(missed.size());
+  }
+  return out;
+}
+
+void ARIN25(Int INFO, Int UNIT) { ARIN65(INFO, UNIT); }
+
+void IRLS25(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX, Real SIGMA,
+            Real EPS, std::string_view WHICH, Int& IERR, const Int* E, const Int* U, const Int* P,
+            Real* WORK) {
+  LanczosPairs found;
+  lanczosRun(VAL, NOUT, NCONV, NEQ, NEV, NCV, ITMAX, SIGMA, EPS, WHICH, IERR, P, nullptr, found);
+  if (IERR < 0) return;
+  if (!storePairs(found, NEQ, E, U, P[18], WORK)) {
+    IERR = -5;
+    lanczosErrorBlock("IRLS25", P[18], -5, NEQ, NEV, NCV, ITMAX, SIGMA, EPS);
+  }
 }
 
 void EIGA25(Int* JPAR, Real* CONST, Int* IERR) {
@@ -245,6 +499,7 @@ void EIGA25(Int* JPAR, Real* CONST, Int* IERR) {
                         "; FEWER THAN THE ORDER CAN BE COMPUTED");
   }
   if (n > safe.NIWORK()) return fail(-2, "     LIMITS OF COMMON /IWORK/ EXCEEDED");
+  if (arpackPencilSeen) arpackPencilSeen(NEQ, jpar(2), jpar(3), jpar(4), jpar(5));
   // Factorise C unless it is given factorised, a unit matrix or a diagonal (solved by division).
   if (std::abs(jpar(6)) != 2 && typeC != 1 && typeC != 2) {
     Int rec[21] = {};
@@ -294,8 +549,20 @@ void EIGA25(Int* JPAR, Real* CONST, Int* IERR) {
   std::vector<Real> buffer(std::size_t(MAXSUB * MAXSUB), 0.0);
   Int4 nout = 0, nconv = 0;
   Int irl = 0;
-  IRLS25(VAL.data(), nout, nconv, NEQ, NEV, NCV, 10, 0.0, EPS, WHICH, irl, Etriple, Utriple, P,
-         buffer.data());
+  constexpr Int ITMAX = 10;
+  LanczosPairs found;
+  lanczosRun(VAL.data(), nout, nconv, NEQ, NEV, NCV, ITMAX, 0.0, EPS, WHICH, irl, P, nullptr,
+             found);
+  if (irl >= 0 && nconv > 0) {
+    // The pairs the run missed (a copy of a multiple value) are looked for before the store.
+    const MissedPairs missed = findMissedPairs(found, NEQ, NEV, NCV, EPS, WHICH, P);
+    nconv = Int4(found.count());
+    missedPairLines(missed);
+    if (!storePairs(found, NEQ, Etriple, Utriple, safe.IW(), buffer.data())) {
+      irl = -5;
+      lanczosErrorBlock("IRLS25", safe.IW(), irl, NEQ, NEV, NCV, ITMAX, 0.0, EPS);
+    }
+  }
   if (irl == -2) {
     writeMessage(" *** WARNING FROM IRLS25 *** FLAG =" + intField(irl, 6));
     writeMessage("     MAXOP EXCEEDED, MAXOP =" + intField(jpar(27), 6));

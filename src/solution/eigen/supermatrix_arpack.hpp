@@ -3,13 +3,22 @@
 // eigenvalue matrix E (diagonal) and the eigenvector matrix U (rectangular, C's row partitions)
 // and runs IRLS25, which drives ARPACK's shift-and-invert mode at shift 0 with the operator
 // C^-1 B applied by supermatrix products and substitutions. The result are the eigenvalues of
-// C x = lambda B x of smallest magnitude with B-normalised vectors, ascending.
+// C x = lambda B x of smallest magnitude with B-normalised vectors, ascending. A Lanczos run
+// can miss a copy of a multiple eigenvalue; C has a Cholesky factor only (no inertia of a
+// shifted matrix counts the values), so findMissedPairs looks for them by further runs whose
+// operator results are made B-orthogonal to the pairs found.
 #pragma once
+#include <functional>
 #include <string_view>
 
 #include "platform/types.hpp"
+#include "solution/eigen/shift_invert_lanczos.hpp"
 
 namespace pelmox {
+
+// Called by EIGA25 with the order and the supermatrices B and C (array, pointer) once they are
+// checked, before C is factorised; empty by default. Tests read the pencil there.
+inline std::function<void(Int NEQ, Int IAB, Int IPB, Int IAC, Int IPC)> arpackPencilSeen;
 
 // The driver (words of JPAR and CONST as the eigen solver interface names them; JPAR 32 and 33,
 // a shift or scale, are refused). IERR[0]: 0; 1 the Lanczos run ended with a warning and pairs
@@ -27,6 +36,35 @@ void EIGA25(Int* JPAR, Real* CONST, Int* IERR);
 void IRLS25(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int ITMAX, Real SIGMA,
             Real EPS, std::string_view WHICH, Int& IERR, const Int* E, const Int* U, const Int* P,
             Real* WORK);
+
+// The check runs of findMissedPairs at most (tests lower it; 0 makes no check, the run alone),
+// the values each looks for, its Lanczos vectors and restarts, and how much nearer the shift
+// than the farthest value kept (relatively, in ARPACK's measure 1/lambda) a value of a check
+// must lie to count as missed.
+inline Int arpackMissedPairChecks = 3;
+inline constexpr Int kMissedPairCheckValues = 4;
+inline constexpr Int kMissedPairCheckVectors = 12;
+inline constexpr Int kMissedPairCheckRestarts = 30;
+inline constexpr Real kMissedRelative = 1.0e-5;
+
+// What findMissedPairs did: the pairs it joined, those its last run still found when the
+// bound of runs was reached (more may be missing), and whether the check could be made.
+struct MissedPairs {
+  Int joined = 0;
+  Int unresolved = 0;
+  bool checked = true;
+};
+
+// The check of the NEV pairs FOUND (values ascending, B-normalised vectors) of a run with NCV
+// Lanczos vectors on the words P of IRLS25: a run of kMissedPairCheckValues values whose
+// operator results are made B-orthogonal to FOUND's vectors finds the values that the first
+// run left out; one nearer the shift than the farthest kept joins FOUND, which keeps its NEV
+// nearest pairs (ascending), and the check repeats until a run finds none, at most
+// arpackMissedPairChecks runs. The runs start from a fixed vector of their own and write only
+// errors unless P(14) asks for the trace. Nothing is checked when NCV reaches NEQ (the basis
+// spanned the whole space).
+MissedPairs findMissedPairs(LanczosPairs& FOUND, Int NEQ, Int NEV, Int NCV, Real EPS,
+                            std::string_view WHICH, const Int* P);
 
 // The text of ARPACK info code INFO on unit UNIT (the table of ARIN65).
 void ARIN25(Int INFO, Int UNIT);
