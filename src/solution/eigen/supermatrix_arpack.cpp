@@ -359,6 +359,8 @@ MissedPairs findMissedPairs(LanczosPairs& FOUND, Int NEQ, Int NEV, Int NCV, Real
     out.checked = false;
     return out;
   }
+  // Which of FOUND's pairs a check joined (the first run's are false).
+  std::vector<bool> fromCheck(std::size_t(FOUND.count()), false);
   for (Int pass = 1; pass <= arpackMissedPairChecks; ++pass) {
     const Int k = FOUND.count();
     const Int ncv = std::min(kMissedPairCheckVectors, NEQ - basis.count());
@@ -402,10 +404,12 @@ MissedPairs findMissedPairs(LanczosPairs& FOUND, Int NEQ, Int NEV, Int NCV, Real
     std::stable_sort(order.begin(), order.end(),
                      [&](Int a, Int b) { return valueOf(a) < valueOf(b); });
     LanczosPairs joined;
+    std::vector<bool> joinedFromCheck;
     joined.values.reserve(order.size());
     joined.vectors.resize(order.size() * std::size_t(NEQ));
     for (std::size_t j = 0; j < order.size(); ++j) {
       joined.values.push_back(valueOf(order[j]));
+      joinedFromCheck.push_back(order[j] >= k || fromCheck[std::size_t(order[j])]);
       std::copy_n(vectorOf(order[j]), NEQ, joined.vectors.begin() + Int(j) * NEQ);
     }
     for (const Int j : missed)
@@ -414,7 +418,8 @@ MissedPairs findMissedPairs(LanczosPairs& FOUND, Int NEQ, Int NEV, Int NCV, Real
         return out;
       }
     FOUND = std::move(joined);
-    out.joined += Int(missed.size());
+    fromCheck = std::move(joinedFromCheck);
+    out.joined = Int(std::count(fromCheck.begin(), fromCheck.end(), true));
     if (pass == arpackMissedPairChecks) out.unresolved = Int(missed.size());
   }
   return out;

@@ -47,8 +47,9 @@ inline constexpr Int kMissedPairCheckVectors = 12;
 inline constexpr Int kMissedPairCheckRestarts = 30;
 inline constexpr Real kMissedRelative = 1.0e-5;
 
-// What findMissedPairs did: the pairs it joined, those its last run still found when the
-// bound of runs was reached (more may be missing), and whether the check could be made.
+// What findMissedPairs did: the pairs of the set it hands back that its runs found (one joined
+// and then pushed out of the set by nearer ones is not counted), those its last run still found
+// when the bound of runs was reached (more may be missing), and whether the check was made.
 struct MissedPairs {
   Int joined = 0;
   Int unresolved = 0;
