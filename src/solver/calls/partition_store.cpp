@@ -267,6 +267,10 @@ template <int WRITE = 0>
   for (std::size_t k = 0; k < sizeof(MmfLink); k += 64) __builtin_prefetch(a + k, WRITE, 3);
 }
 
+// How many links along the chain a look-up that found its partition beside the cursor asks for
+// ahead (findPartition).
+constexpr std::size_t kSweepAheadLinks = 6;
+
 MmfLink* newLink() {
   MmfStore& s = S();
   if (!s.freeLinks) {
@@ -406,9 +410,10 @@ MmfLink* findPartition(MmfMatrix& m, Int4 idx, bool record, bool quiet = false) 
   // The cursor's neighbours before the chain's ends: a sweep up or down the chain finds its
   // partition there, and the ends' links, which the sweep has not touched for long, are then
   // not read from memory for nothing.
+  int step = 0;  // +1: found after the cursor, -1: before it
   if (c != &m.tail && c != &m.head && c->index == idx) found = c;
-  else if (c != &m.tail && c->next != &m.tail && c->next->index == idx) found = c->next;
-  else if (c != &m.head && c->prev != &m.head && c->prev && c->prev->index == idx) found = c->prev;
+  else if (c != &m.tail && c->next != &m.tail && c->next->index == idx) found = c->next, step = 1;
+  else if (c != &m.head && c->prev != &m.head && c->prev && c->prev->index == idx) found = c->prev, step = -1;
   else if (lastLink(m) != &m.head && lastLink(m)->index == idx) found = lastLink(m);
   else if (firstLink(m) != &m.tail && firstLink(m)->index == idx) found = firstLink(m);
   else found = m.byIndex.find(idx);
@@ -419,6 +424,15 @@ MmfLink* findPartition(MmfMatrix& m, Int4 idx, bool record, bool quiet = false) 
   m.cursor = found;
   prefetchLink(found->prev);
   prefetchLink(found->next);
+  // A sweep along the chain: the link kSweepAheadLinks further on asked for too, where a chain
+  // made in index order lies (slabs hand links out in address order). Its neighbour alone comes
+  // too late: between two look-ups a sweep's bookkeeping takes less than a read from memory.
+  // A prefetch of a word the chain does not hold has no effect.
+  if (step != 0) {
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(found) +
+                                 std::uintptr_t(std::intptr_t(step) * std::intptr_t(kSweepAheadLinks * sizeof(MmfLink)));
+    prefetchLink(reinterpret_cast<const void*>(ahead));
+  }
   return found;
 }
 

@@ -86,6 +86,9 @@ struct QfxChildRowPositions {
   std::vector<Int> start;
   std::vector<Int4> positions;
   std::vector<signed char> state, bad;
+  // By supernode: 1 when one of its update rows (its row list past its NCOLS pivot rows) is not
+  // an equation 1..NEQ.
+  std::vector<signed char> outside;
   // Each supernode's blocked front layout as QFX_BLOCK_OFFSETS gives it from the supernode's row
   // and column counts (XLINDX and XSUPER, among the words above): layouts(q) holds q's factor
   // length, its pivot block count and where its diagonal positions (NCOLS + 1 words) begin in

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
 #include <vector>
@@ -666,7 +667,7 @@ void Sweep::chooseSubtrees(bool descending) {
   if (!direct || !descending || !team || team->size() < 2 || NS < 2) return;
   std::vector<Int4> rows(static_cast<std::size_t>(NS));
   for (Int js = 1; js <= NS; ++js) rows[std::size_t(js - 1)] = XLINDX(js + 1) - XLINDX(js);
-  std::vector<QfxSubtree> chosen = QFX_CHOOSE_SUBTREES(NS, (*INFO)(12), tree, rows.data(), team->size());
+  std::vector<QfxSubtree> chosen = keptChosenSubtrees(NS, (*INFO)(12), tree, rows.data(), team->size(), qfxKeptSubtrees);
   Int widest = 0;
   for (const QfxSubtree& S : chosen)
     for (Int js = S.FIRST; js <= S.LAST; ++js) widest = std::max<Int>(widest, rows[std::size_t(js - 1)]);
@@ -674,6 +675,13 @@ void Sweep::chooseSubtrees(bool descending) {
   if (chosen.empty() || mmfStore.memUsed + threads * widest * NRHS > mmfStore.memLimit) return;
   subtreeAt.assign(std::size_t(NS), 0);
   for (std::size_t k = 0; k < chosen.size(); ++k) subtreeAt[std::size_t(chosen[k].LAST - 1)] = Int(k + 1);
+  // The prepared steps' records, room for every step of the subtrees made at once.
+  Int steps = 0;
+  for (const QfxSubtree& S : chosen) steps += S.LAST - S.FIRST + 1;
+  try {
+    held.reserve(std::size_t(steps));
+  } catch (const std::exception&) {
+  }
   subtrees = std::move(chosen);
   subtreeRows = widest;
 }
@@ -691,9 +699,13 @@ bool Sweep::prepareSubtree(const QfxSubtree& S) {
   // steps below, taken from the root down, stop. Found in one pass up the subtree's row lists,
   // which lie one after another in LINDX, so that they stream from memory in the order stored
   // instead of being waited for list by list going down.
+  // With one vector the kept child row positions, which mark such supernodes once for the
+  // structure, serve: a step's copy takes its rows as they found them (gatherUpdateRows).
   Int outside = 0;
+  const bool marked = NRHS == 1 && layouts && Int(layouts->outside.size()) == NS;
   for (Int JS = S.FIRST; JS <= S.LAST && ok; ++JS)
-    if (!rowsAreEquations(JS, tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS)), XLINDX(JS + 1) - XLINDX(JS)))
+    if (marked ? layouts->outside[std::size_t(JS - 1)] != 0
+               : !rowsAreEquations(JS, tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS)), XLINDX(JS + 1) - XLINDX(JS)))
       outside = JS;
   for (Int JS = S.LAST; JS >= S.FIRST && ok; --JS) {
     HeldStep h;

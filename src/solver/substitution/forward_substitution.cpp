@@ -744,7 +744,7 @@ void chooseSubtrees(Sweep& s) {
     return;
   std::vector<Int4> rows(static_cast<std::size_t>(s.NS));
   for (Int js = 1; js <= s.NS; ++js) rows[std::size_t(js - 1)] = nrowsOf(s, Int4(js));
-  std::vector<QfxSubtree> chosen = QFX_CHOOSE_SUBTREES(s.NS, s.NSTEP, s.t, rows.data(), s.team->size());
+  std::vector<QfxSubtree> chosen = keptChosenSubtrees(s.NS, s.NSTEP, s.t, rows.data(), s.team->size(), qfxKeptSubtrees);
   Int widest = 0, span[2] = {0, 0}, roots = 0;
   for (const QfxSubtree& S : chosen) {
     roots += std::max<Int>(stackWords(s, Int4(S.LAST)), 0);
@@ -770,6 +770,15 @@ void chooseSubtrees(Sweep& s) {
   for (Int IBL = 1; IBL <= s.NSTEP; ++IBL)
     for (Int JS = s.t.STPSUP(Int4(IBL)); JS < s.t.STPSUP(Int4(IBL + 1)); ++JS)
       if (JS >= 1 && JS <= s.NS) s.stepOf[std::size_t(JS - 1)] = IBL;
+  // The prepared steps' records, room for every step of the subtrees and a factor partition
+  // each made at once, rather than grown (and copied) as the steps are prepared.
+  Int steps = 0;
+  for (const QfxSubtree& S : chosen) steps += S.LAST - S.FIRST + 1;
+  try {
+    s.held.reserve(std::size_t(steps));
+    s.factors.reserve(std::size_t(steps));
+  } catch (const std::exception&) {
+  }
   s.subtrees = std::move(chosen);
   s.subtreeRows = widest;
   s.privateWords[0] = span[0], s.privateWords[1] = span[1];
