@@ -794,27 +794,35 @@ void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK
   if (p) handBackFound(m, p, NROW, NCOL, BLOCK, IERR, changed, check);
 }
 
-// How many links below the one it clears clearMatrix asks for ahead.
+// How many links below the one it clears clearMatrix asks for ahead, and how many below it is
+// the link whose recency neighbours it asks for.
 constexpr std::size_t kClearAheadLinks = 8;
+constexpr std::size_t kClearRecencyAhead = 4;
 
 // Clears one matrix's chain; RELEASE gives the file blocks of its partitions back, except those
 // of a restored record (nothing else refers to a block once its link is gone). Returns 0 or the
 // failure code. The index table is emptied once at the end rather than link by link (each
 // erase would shift its probe run for nothing); a failure leaves it indexing the links left.
 Int4 clearMatrix(MmfMatrix& m, bool release) {
+  // The link kClearRecencyAhead steps down the chain from the one cleared (null: none left),
+  // whose recency neighbours are asked for.
+  const MmfLink* recencyAhead = lastLink(m);
+  for (std::size_t k = 0; k < kClearRecencyAhead && recencyAhead != &m.head; ++k) recencyAhead = recencyAhead->prev;
   for (MmfLink* p = lastLink(m); p != &m.head;) {
     MmfLink* prev = p->prev;
     // The walk reads each link and writes its neighbours in the recency list, all long out of
     // the cache after a sweep: the links a few steps down the chain, which partitions created
     // one after the other hold at the addresses below (slabs hand links out in address order),
-    // and the next link's recency neighbours are asked for ahead, so that the misses overlap.
-    // A prefetch of a word the chain does not hold has no effect.
+    // and the recency neighbours of the link some steps down (read from it, which the first
+    // request has brought in by then) are asked for ahead, so that the misses overlap: the
+    // neighbours of a sweep's partitions lie anywhere (the partitions of another matrix handed
+    // back between them). A prefetch of a word the chain does not hold has no effect.
     const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) - (kClearAheadLinks + 1) * sizeof(MmfLink);
     prefetchLink<1>(reinterpret_cast<const void*>(ahead));
-    if (prev != &m.head && prev->prev != &m.head) {
-      const MmfLink* next = prev->prev;
-      if (next->newer) __builtin_prefetch(next->newer, 1, 3);
-      if (next->older) __builtin_prefetch(next->older, 1, 3);
+    if (recencyAhead != &m.head) {
+      if (recencyAhead->newer) __builtin_prefetch(recencyAhead->newer, 1, 3);
+      if (recencyAhead->older) __builtin_prefetch(recencyAhead->older, 1, 3);
+      recencyAhead = recencyAhead->prev;
     }
     p->inUse = 0;
     dropMemory(m, p);

@@ -116,6 +116,13 @@ struct QfxKeptForwardPlan {
   Int NSTEP = -1, NS = -1, NRHS = -1, MEM = -1, maxFront = -1, factorTotal = -1, largestElement = -1;
   std::vector<Int4> sides, plan;
   std::array<Int, 9> summary{};
+  // The places the forward sweep found for the update vectors in its own stacks with this plan
+  // (its ownStackPlan; whole fronts there when STACKFRONTS) and the stacks' peaks; empty until
+  // a solve keeps them. They go with the plan.
+  std::vector<Int> updateAt;
+  std::vector<Int4> updateSide;
+  std::array<Int, 2> stackWords{};
+  bool stackFronts = false;
 };
 
 struct QfxSolverState {

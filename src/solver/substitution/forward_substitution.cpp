@@ -703,6 +703,40 @@ bool ownStackPlan(Sweep& s, Int WORDS[2]) {
 }
 
 template <class T>
+bool sized(std::vector<T>& v, Int n);
+
+// ownStackPlan, or the places a solve with this forward plan found (kept with the plan,
+// qfxState.forwardPlan, which the plan's words, the tree and NRHS decide) when it chose whole
+// fronts in the stacks as this one does. A plan made from the state's own arrays keeps them.
+bool keptStackPlan(Sweep& s, Int WORDS[2]) {
+  QfxKeptForwardPlan& k = qfxState.forwardPlan;
+  const bool planKept = k.NS == s.NS && k.NRHS == s.NRHS && Int(k.plan.size()) == 8 * s.NS &&
+                        std::equal(k.plan.begin(), k.plan.end(), s.t.FSLPLN.p);
+  if (planKept && k.stackFronts == s.frontInStack && Int(k.updateAt.size()) == s.NS &&
+      Int(k.updateSide.size()) == s.NS) {
+    try {
+      s.updateAt = k.updateAt, s.updateSide = k.updateSide;
+    } catch (const std::exception&) {
+      return false;
+    }
+    WORDS[0] = k.stackWords[0], WORDS[1] = k.stackWords[1];
+    return true;
+  }
+  k.updateAt.clear(), k.updateSide.clear();
+  if (!sized(s.updateAt, s.NS) || !sized(s.updateSide, s.NS) || !ownStackPlan(s, WORDS)) return false;
+  if (planKept) {
+    try {
+      k.updateAt = s.updateAt, k.updateSide = s.updateSide;
+      k.stackWords = {WORDS[0], WORDS[1]};
+      k.stackFronts = s.frontInStack;
+    } catch (const std::exception&) {
+      k.updateAt.clear(), k.updateSide.clear();
+    }
+  }
+  return true;
+}
+
+template <class T>
 bool sized(std::vector<T>& v, Int n) {
   try {
     v.assign(std::size_t(std::max<Int>(n, 1)), T{});
@@ -1106,7 +1140,7 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
     s.frontInStack = s.t.XCHILD(Int4(JS + 1)) == s.t.XCHILD(Int4(JS)) || s.kept->state[std::size_t(JS - 1)] != 0;
   LargeReals area;
   Int words[2] = {0, 0};
-  if (whole && sized(s.updateAt, s.NS) && sized(s.updateSide, s.NS) && ownStackPlan(s, words)) {
+  if (whole && keptStackPlan(s, words)) {
     area.reset(allocateReals(std::size_t(std::max<Int>(words[0] + words[1], 1))));
     s.ownStacks = area != nullptr;
     s.stackArea[0] = area.get(), s.stackArea[1] = area.get() + words[0];
