@@ -1894,4 +1894,12 @@ void mmfGiveResident(const MmfKey& KEY, MmfResident& R, Int4 NROW, Int4 NCOL, Mm
   handBackFound(m, p, NROW, NCOL, BLOCK, IERR, CHANGED, true);
 }
 
+void mmfPrefetchResident(const MmfResident& R, bool NEIGHBOURS) {
+  const MmfLink* p = R.link;
+  if (!p) return;
+  if (!NEIGHBOURS) return prefetchLink<1>(p);
+  prefetchLink<1>(p->newer);
+  prefetchLink<1>(p->older);
+}
+
 }  // namespace pelmox

@@ -273,6 +273,7 @@ struct Sweep {
     Int JS = 0;
     Int4 NROWS = 0, NCOLS = 0;
     MmfBlock B, K;                    // pivot rows and factor, taken from the store
+    MmfResident rB, rK;               // the same as handed out, handed back without a look-up
   };
   std::vector<HeldStep> held;         // the steps of the prepared subtrees, in sweep order
   std::vector<std::size_t> deferred;  // where each prepared subtree's steps begin in held
@@ -732,10 +733,12 @@ bool Sweep::prepareSubtree(const QfxSubtree& S) {
     if (ok) {
       MMFGET(KV, FSTROW, nr, nc, h.B, st);
       ok = st >= 0 && h.B.associated() && nr == h.NCOLS && nc == NRHS;
+      if (st >= 0) mmfRememberHanded(KV, FSTROW, h.B, h.rB);
     }
     if (ok) {
       MMFGET(KF, FSTROW, nr, nc, h.K, st, &info);
       ok = st >= 0 && h.K.associated() && info >= h.NCOLS && nr == DPOS[std::size_t(h.NCOLS)] - 1;
+      if (st >= 0) mmfRememberHanded(KF, FSTROW, h.K, h.rK);
     }
     if (h.B.associated() || h.K.associated()) held.push_back(h);
   }
@@ -772,6 +775,9 @@ bool Sweep::solveHeldSteps(std::size_t first, std::size_t past, Int4* blk, Int* 
   }
   return true;
 }
+
+// How many prepared steps ahead the hand-back after the threads asks for the partitions' links.
+constexpr std::size_t kHandBackAhead = 8;
 
 // Solves the prepared subtrees on the team's threads, the longest factor first, and hands their
 // partitions back in sweep order. Without memory for the threads' areas, or for a subtree
@@ -825,10 +831,21 @@ void Sweep::solveDeferredSubtrees() {
       HeldStep& h = held[k];
       const Int4 FSTROW = XLINDX(h.JS);
       Int4 st = 0;
-      MMFREL(KF, FSTROW, h.K.rows, h.K.cols, h.K, st);
+      // The links of the steps ahead asked for, then their recency neighbours: between two
+      // steps the hand-backs take less than a read from memory.
+      if (k + kHandBackAhead < held.size()) {
+        mmfPrefetchResident(held[k + kHandBackAhead].rK, false);
+        mmfPrefetchResident(held[k + kHandBackAhead].rB, false);
+      }
+      if (k + kHandBackAhead / 2 < held.size()) {
+        mmfPrefetchResident(held[k + kHandBackAhead / 2].rK, true);
+        mmfPrefetchResident(held[k + kHandBackAhead / 2].rB, true);
+      }
+      h.rK.index = FSTROW, h.rB.index = FSTROW;
+      mmfGiveResident(KF, h.rK, h.K.rows, h.K.cols, h.K, false, st);
       h.K.clear();
       if (st < 0) return (void)fail(-95);
-      MMFPUT(KV, FSTROW, h.NCOLS, Int4(NRHS), h.B, st);
+      mmfGiveResident(KV, h.rB, h.NCOLS, Int4(NRHS), h.B, true, st);
       h.B.clear();
       if (st < 0) return (void)fail(-100, st, "MMFPUT");
     }

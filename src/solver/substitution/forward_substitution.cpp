@@ -132,13 +132,16 @@ struct Sweep {
   // HELD, the first stack word its supernodes below the root take on either side and where
   // its root's front waits in the batch's root area (-1: the root has no update rows); per
   // step its pivot rows' partition and its factor partitions (in FACTORS).
+  // Each partition as handed out (mmfRememberHanded), handed back without a look-up.
   struct HeldFactor {
     MmfBlock block;
+    MmfResident resident;
     Int4 idx = 0, b = 0, nb = 0;
   };
   struct HeldStep {
     Int IBL = 0, JS = 0;
     MmfBlock fr;
+    MmfResident front;
     std::size_t factor0 = 0, factor1 = 0;
   };
   struct Batch {
@@ -873,6 +876,7 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
     Int4 st = 0;
     MMFNEW(s.KEYX, s.t.XLINDX(Int4(JS)), ncols, K, h.fr, st);
     ok = st == 0 && h.fr.associated();
+    if (ok) mmfRememberHanded(s.KEYX, s.t.XLINDX(Int4(JS)), h.fr, h.front);
     h.factor0 = s.factors.size();
     // The factor partitions as walkFactor reads them, each checked against the layout.
     Int4 idx = s.t.XLINDX(Int4(JS)), col = 1, b = 0;
@@ -880,7 +884,10 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
       Sweep::HeldFactor g;
       Int4 nr = 0, nc = 0, info = 0;
       MMFGET(s.KEYF, idx, nr, nc, g.block, st, &info);
-      if (g.block.associated()) s.factors.push_back(g);
+      if (g.block.associated()) {
+        if (st >= 0) mmfRememberHanded(s.KEYF, idx, g.block, g.resident);
+        s.factors.push_back(g);
+      }
       ok = st >= 0 && g.block.associated() && info >= 1 && col + info - 1 <= ncols;
       Int4 b1 = b;
       while (ok && b1 < npb && blk[b1] < col + info) ++b1;
@@ -970,6 +977,9 @@ bool deferredSteps(Sweep& s, std::size_t after, std::size_t& next) {
   return true;
 }
 
+// How many prepared steps ahead the hand-back after the threads asks for the partitions' links.
+constexpr std::size_t kHandBackAhead = 8;
+
 // Solves the prepared subtrees on the team's threads, the longest factor first, then goes
 // through them and the deferred steps in plan order: each subtree's root front moved to its
 // stack place and its partitions handed back, each deferred step taken. A subtree whose thread
@@ -1046,14 +1056,25 @@ bool flushBatch(Sweep& s) {
     }
     for (std::size_t k = first; k < end && ok; ++k) {
       Sweep::HeldStep& h = s.held[k];
+      // The links of the steps ahead asked for, then their recency neighbours: between two
+      // steps the hand-backs take less than a read from memory.
+      for (const std::size_t a : {k + kHandBackAhead, k + kHandBackAhead / 2}) {
+        if (a >= s.held.size()) continue;
+        const Sweep::HeldStep& next = s.held[a];
+        const bool neighbours = a < k + kHandBackAhead;
+        mmfPrefetchResident(next.front, neighbours);
+        if (next.factor1 > next.factor0) mmfPrefetchResident(s.factors[next.factor0].resident, neighbours);
+      }
       for (std::size_t f = h.factor0; f < h.factor1 && ok; ++f) {
         Sweep::HeldFactor& g = s.factors[f];
         Int4 st = 0;
-        MMFREL(s.KEYF, g.idx, g.block.rows, g.block.cols, g.block, st);
+        g.resident.index = g.idx;
+        mmfGiveResident(s.KEYF, g.resident, g.block.rows, g.block.cols, g.block, false, st);
         g.block.clear();
         if (st < 0) ok = fail(s, kInMemory.factorRelease, st, "MMFREL");
       }
-      ok = ok && put(s, s.KEYX, s.t.XLINDX(Int4(h.JS)), ncolsOf(s, Int4(h.JS)), Int4(s.NRHS), h.fr, kInMemory.putFront);
+      h.front.index = s.t.XLINDX(Int4(h.JS));
+      ok = ok && putHeld(s, s.KEYX, h.front, ncolsOf(s, Int4(h.JS)), Int4(s.NRHS), h.fr, kInMemory.putFront);
       if (!ok) break;
       h.fr.clear();
       if (planWord(s, h.JS, 3) > 0) ++s.A;
