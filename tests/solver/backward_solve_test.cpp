@@ -369,6 +369,89 @@ TEST_F(BackwardSolve, SubtreeThreadsSolveAsOneThreadBitForBit) {
   }
 }
 
+// What the sweeps keep from one solve to the next (the subtrees chosen for the threads, the
+// supernodes with update rows outside the equations, the plans, the store's partitions) never
+// outlives the factor it was found for: one-vector solves with subtree threads on a cube, then
+// the same structure factorised anew at other shifts (K + s·I, Cholesky, then into the spectrum
+// by LDLt) and solved again, then the solver started afresh and the factor made again from
+// other element matrices on a cube of another size: every solution is LAPACK's solution of the
+// matrix factorised last, which the one before it is not.
+TEST_F(BackwardSolve, SolvesAfterARefactorisationOrAFactorMadeAgainAreLapacksOfTheNewMatrix) {
+  // The element matrices shifted by S on their diagonals (lower packed by columns) and scaled.
+  const auto shifted = [](Real s, Real scale) {
+    return [s, scale](Int E, Int V, const std::vector<Int>& dofs, Real* K) {
+      randomElementMatrix(E, V, dofs, K);
+      for (Int k = 0; k < V * (V + 1) / 2; ++k) K[k] *= scale;
+      for (Int c = 0, p = 0; c < V; p += V - c, ++c) K[p] += s;
+    };
+  };
+  struct Step {
+    const char* name;
+    Real shift, scale;
+    bool ldlt;
+    int edge;  // > 0: the solver started afresh on a cube of this edge (the factor made again)
+    bool floor;  // refactorised with the memory limit at the factorisation's floor: the large
+                 // supernodes' steps then go out of memory, the subtrees' plan changes
+  };
+  const Step steps[] = {
+      {"first factor", 0.0, 1.0, false, 8, false},
+      {"refactorised at +0.75", 0.75, 1.0, false, 0, false},
+      {"refactorised into the spectrum at -1.3 by LDLt", -1.3, 1.0, true, 0, false},
+      {"refactorised at +0.5 at the floor", 0.5, 1.0, false, 0, true},
+      {"refactorised at +0.6 in memory again", 0.6, 1.0, false, 0, false},
+      {"made again from other matrices", 0.25, 2.5, false, 9, false},
+      {"refactorised at +0.1 after that", 0.1, 2.5, false, 0, false},
+  };
+  Int inMemoryLimit = 0;
+  openblas_set_num_threads(1);
+  qfxState.factorisationThreads = 1;
+  std::vector<Real> previous;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    openblas_set_num_threads(1);
+    if (step.edge > 0) {
+      // The solve ended and the factor released (QFX_EndSolve), then the solver started anew
+      // as a run starts it for another superelement, nothing reset by hand: what the sweeps
+      // kept must be found stale by themselves.
+      if (!previous.empty()) {
+        Int ierr = 0;
+        QFX_EndSolve(inst_, ierr);
+        ASSERT_EQ(ierr, 0);
+      }
+      factorise(cube(step.edge), step.ldlt, 0.0, shifted(step.shift, step.scale));
+    } else {
+      // As the eigenvalue iteration factorises at a new shift: the same structure, new values.
+      fn_ = shifted(step.shift, step.scale), ldlt_ = step.ldlt;
+      qfxState.ldltFactorisation = step.ldlt;
+      qfxState.INFO(10) = step.floor ? 1 : inMemoryLimit;
+      Int ierr = 0;
+      PslDescriptor d = descriptor(200);
+      QFX_SendDdata(d, nullptr, nullptr, nullptr, inst_, ierr);
+      ASSERT_EQ(ierr, 0) << ::testing::PrintToString(print_->lines());
+      ASSERT_EQ(qfxState.INFO(1), 6);
+    }
+    if (step.edge > 0) inMemoryLimit = qfxState.INFO(10);
+    const std::vector<Real> lapack = lapackSolve(randomBlock(qfxState.INFO(8), 1, 3.0), 1);
+    // Two solves in a row on four threads: the second finds what the first kept, and takes the
+    // subtree threads in memory.
+    for (int solve = 0; solve < 2; ++solve) {
+      openblas_set_num_threads(4);
+      const std::vector<Real> x = solveGivenLoads(1);
+      EXPECT_LT(relativeDifference(x, lapack), 1e-10) << "solve " << solve;
+      EXPECT_EQ(qfxState.backwardOutOfMemory > 0, step.floor) << "solve " << solve;
+      if (openblas_get_num_threads() == 4 && !step.floor && solve == 1) {
+        EXPECT_GT(qfxState.forwardThreadedSteps, 0) << "solve " << solve;
+        EXPECT_GT(qfxState.backwardThreadedSteps, 0) << "solve " << solve;
+      }
+    }
+    // The new matrix's solution is not the old one's: a stale factor would be seen.
+    if (previous.size() == lapack.size()) {
+      EXPECT_GT(relativeDifference(previous, lapack), 1e-3);
+    }
+    previous = lapack;
+  }
+}
+
 // One-vector solves in a row, as an eigenvalue iteration makes them, on a cube whose larger
 // fronts' products are shared on a team, Cholesky and LDLt: with the team kept from sweep to
 // sweep or made for each sweep, its tasks taken from a ticket or under its lock, and the BLAS

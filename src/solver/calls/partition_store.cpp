@@ -267,6 +267,10 @@ template <int WRITE = 0>
   for (std::size_t k = 0; k < sizeof(MmfLink); k += 64) __builtin_prefetch(a + k, WRITE, 3);
 }
 
+// How many links along the chain a look-up that found its partition beside the cursor asks for
+// ahead (findPartition).
+constexpr std::size_t kSweepAheadLinks = 6;
+
 MmfLink* newLink() {
   MmfStore& s = S();
   if (!s.freeLinks) {
@@ -406,9 +410,10 @@ MmfLink* findPartition(MmfMatrix& m, Int4 idx, bool record, bool quiet = false) 
   // The cursor's neighbours before the chain's ends: a sweep up or down the chain finds its
   // partition there, and the ends' links, which the sweep has not touched for long, are then
   // not read from memory for nothing.
+  int step = 0;  // +1: found after the cursor, -1: before it
   if (c != &m.tail && c != &m.head && c->index == idx) found = c;
-  else if (c != &m.tail && c->next != &m.tail && c->next->index == idx) found = c->next;
-  else if (c != &m.head && c->prev != &m.head && c->prev && c->prev->index == idx) found = c->prev;
+  else if (c != &m.tail && c->next != &m.tail && c->next->index == idx) found = c->next, step = 1;
+  else if (c != &m.head && c->prev != &m.head && c->prev && c->prev->index == idx) found = c->prev, step = -1;
   else if (lastLink(m) != &m.head && lastLink(m)->index == idx) found = lastLink(m);
   else if (firstLink(m) != &m.tail && firstLink(m)->index == idx) found = firstLink(m);
   else found = m.byIndex.find(idx);
@@ -419,6 +424,15 @@ MmfLink* findPartition(MmfMatrix& m, Int4 idx, bool record, bool quiet = false) 
   m.cursor = found;
   prefetchLink(found->prev);
   prefetchLink(found->next);
+  // A sweep along the chain: the link kSweepAheadLinks further on asked for too, where a chain
+  // made in index order lies (slabs hand links out in address order). Its neighbour alone comes
+  // too late: between two look-ups a sweep's bookkeeping takes less than a read from memory.
+  // A prefetch of a word the chain does not hold has no effect.
+  if (step != 0) {
+    const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(found) +
+                                 std::uintptr_t(std::intptr_t(step) * std::intptr_t(kSweepAheadLinks * sizeof(MmfLink)));
+    prefetchLink(reinterpret_cast<const void*>(ahead));
+  }
   return found;
 }
 
@@ -780,27 +794,35 @@ void handBack(const MmfKey& KEY, Int4 IDX, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK
   if (p) handBackFound(m, p, NROW, NCOL, BLOCK, IERR, changed, check);
 }
 
-// How many links below the one it clears clearMatrix asks for ahead.
+// How many links below the one it clears clearMatrix asks for ahead, and how many below it is
+// the link whose recency neighbours it asks for.
 constexpr std::size_t kClearAheadLinks = 8;
+constexpr std::size_t kClearRecencyAhead = 4;
 
 // Clears one matrix's chain; RELEASE gives the file blocks of its partitions back, except those
 // of a restored record (nothing else refers to a block once its link is gone). Returns 0 or the
 // failure code. The index table is emptied once at the end rather than link by link (each
 // erase would shift its probe run for nothing); a failure leaves it indexing the links left.
 Int4 clearMatrix(MmfMatrix& m, bool release) {
+  // The link kClearRecencyAhead steps down the chain from the one cleared (null: none left),
+  // whose recency neighbours are asked for.
+  const MmfLink* recencyAhead = lastLink(m);
+  for (std::size_t k = 0; k < kClearRecencyAhead && recencyAhead != &m.head; ++k) recencyAhead = recencyAhead->prev;
   for (MmfLink* p = lastLink(m); p != &m.head;) {
     MmfLink* prev = p->prev;
     // The walk reads each link and writes its neighbours in the recency list, all long out of
     // the cache after a sweep: the links a few steps down the chain, which partitions created
     // one after the other hold at the addresses below (slabs hand links out in address order),
-    // and the next link's recency neighbours are asked for ahead, so that the misses overlap.
-    // A prefetch of a word the chain does not hold has no effect.
+    // and the recency neighbours of the link some steps down (read from it, which the first
+    // request has brought in by then) are asked for ahead, so that the misses overlap: the
+    // neighbours of a sweep's partitions lie anywhere (the partitions of another matrix handed
+    // back between them). A prefetch of a word the chain does not hold has no effect.
     const std::uintptr_t ahead = reinterpret_cast<std::uintptr_t>(p) - (kClearAheadLinks + 1) * sizeof(MmfLink);
     prefetchLink<1>(reinterpret_cast<const void*>(ahead));
-    if (prev != &m.head && prev->prev != &m.head) {
-      const MmfLink* next = prev->prev;
-      if (next->newer) __builtin_prefetch(next->newer, 1, 3);
-      if (next->older) __builtin_prefetch(next->older, 1, 3);
+    if (recencyAhead != &m.head) {
+      if (recencyAhead->newer) __builtin_prefetch(recencyAhead->newer, 1, 3);
+      if (recencyAhead->older) __builtin_prefetch(recencyAhead->older, 1, 3);
+      recencyAhead = recencyAhead->prev;
     }
     p->inUse = 0;
     dropMemory(m, p);
@@ -1870,6 +1892,14 @@ void mmfGiveResident(const MmfKey& KEY, MmfResident& R, Int4 NROW, Int4 NCOL, Mm
   m->lastIndex = p->index;
   m->cursor = p;
   handBackFound(m, p, NROW, NCOL, BLOCK, IERR, CHANGED, true);
+}
+
+void mmfPrefetchResident(const MmfResident& R, bool NEIGHBOURS) {
+  const MmfLink* p = R.link;
+  if (!p) return;
+  if (!NEIGHBOURS) return prefetchLink<1>(p);
+  prefetchLink<1>(p->newer);
+  prefetchLink<1>(p->older);
 }
 
 }  // namespace pelmox

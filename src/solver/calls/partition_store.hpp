@@ -366,5 +366,9 @@ void mmfTakeResident(const MmfKey& KEY, MmfResident& R, MmfBlock& BLOCK, Int4& I
 // handed out; R's link is cleared.
 void mmfGiveResident(const MmfKey& KEY, MmfResident& R, Int4 NROW, Int4 NCOL, MmfBlock& BLOCK,
                      bool CHANGED, Int4& IERR);
+// Asks the cache ahead for what mmfGiveResident of R reads and writes, for a sweep that hands
+// back a run of partitions it remembers: R's link (NEIGHBOURS false) or, once that is in, the
+// links of its neighbours in the recency list. Nothing changes; nothing when R holds no link.
+void mmfPrefetchResident(const MmfResident& R, bool NEIGHBOURS);
 
 }  // namespace pelmox

@@ -6,6 +6,7 @@
 
 #include "shell/text_utilities.hpp"
 #include "solver/factorisation/substitution_plans.hpp"
+#include "solver/factorisation/subtree_parallel.hpp"
 #include "solver/ordering/renumbering_driver.hpp"
 
 namespace pelmox {
@@ -78,6 +79,7 @@ void resetQfxSolverState() {
   QFX_RESET_TEMPLATE();
   resetRenumberingReport();
   resetKeptBfsQueue();
+  resetKeptSubtrees();
 }
 
 // ---- Data context ---------------------------------------------------------------------------

@@ -86,6 +86,9 @@ struct QfxChildRowPositions {
   std::vector<Int> start;
   std::vector<Int4> positions;
   std::vector<signed char> state, bad;
+  // By supernode: 1 when one of its update rows (its row list past its NCOLS pivot rows) is not
+  // an equation 1..NEQ.
+  std::vector<signed char> outside;
   // Each supernode's blocked front layout as QFX_BLOCK_OFFSETS gives it from the supernode's row
   // and column counts (XLINDX and XSUPER, among the words above): layouts(q) holds q's factor
   // length, its pivot block count and where its diagonal positions (NCOLS + 1 words) begin in
@@ -113,6 +116,13 @@ struct QfxKeptForwardPlan {
   Int NSTEP = -1, NS = -1, NRHS = -1, MEM = -1, maxFront = -1, factorTotal = -1, largestElement = -1;
   std::vector<Int4> sides, plan;
   std::array<Int, 9> summary{};
+  // The places the forward sweep found for the update vectors in its own stacks with this plan
+  // (its ownStackPlan; whole fronts there when STACKFRONTS) and the stacks' peaks; empty until
+  // a solve keeps them. They go with the plan.
+  std::vector<Int> updateAt;
+  std::vector<Int4> updateSide;
+  std::array<Int, 2> stackWords{};
+  bool stackFronts = false;
 };
 
 struct QfxSolverState {

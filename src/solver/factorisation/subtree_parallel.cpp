@@ -143,6 +143,57 @@ std::vector<QfxSubtree> QFX_CHOOSE_SUBTREES(Int NS, Int NGRP, const QfxTreeView&
   return chosen;
 }
 
+namespace {
+
+// Calls EACH(word) with every word of the tree QFX_CHOOSE_SUBTREES reads for the whole tree, in
+// one order (see QfxKeptSubtrees); stops and returns false as soon as EACH does, or when a child
+// list reaches outside CHILD's NS + 1 words (such a tree is not kept).
+template <class F>
+bool choiceInputs(Int NS, Int NGRP, const QfxTreeView& tree, const Int4* ROWS, F each) {
+  for (Int K = 1; K <= NGRP + 1; ++K)
+    if (!each(tree.STPSUP(Int4(K)))) return false;
+  for (Int js = 1; js <= NS + 1; ++js)
+    if (!each(tree.XSUPER(Int4(js))) || !each(tree.XCHILD(Int4(js)))) return false;
+  for (Int js = 1; js <= NS; ++js) {
+    for (Int k = tree.XCHILD(Int4(js)); k < tree.XCHILD(Int4(js + 1)); ++k)
+      if (k < 1 || k > NS + 1 || !each(tree.CHILD(Int4(k)))) return false;
+    const Int4 flags = Int4(tree.STKPLN.p[(js - 1) * 8 + 2] >= 0) | Int4(tree.SUPSEP(Int4(js)) < 1) << 1;
+    if (!each(ROWS[js - 1]) || !each(flags)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void resetKeptSubtrees() { qfxKeptSubtrees = QfxKeptSubtrees{}; }
+
+std::vector<QfxSubtree> keptChosenSubtrees(Int NS, Int NGRP, const QfxTreeView& tree, const Int4* ROWS,
+                                           Int THREADS, QfxKeptSubtrees& KEPT) {
+  if (KEPT.NS == NS && KEPT.NGRP == NGRP && KEPT.THREADS == THREADS && NS >= 1) {
+    std::size_t at = 0;
+    const std::vector<Int4>& w = KEPT.inputs;
+    if (choiceInputs(NS, NGRP, tree, ROWS, [&](Int4 v) { return at < w.size() && w[at++] == v; }) &&
+        at == w.size())
+      return KEPT.chosen;
+  }
+  std::vector<QfxSubtree> chosen = QFX_CHOOSE_SUBTREES(NS, NGRP, tree, ROWS, THREADS);
+  KEPT = QfxKeptSubtrees{};
+  try {
+    if (NS >= 1 && choiceInputs(NS, NGRP, tree, ROWS, [&](Int4 v) {
+          KEPT.inputs.push_back(v);
+          return true;
+        })) {
+      KEPT.chosen = chosen;
+      KEPT.NS = NS, KEPT.NGRP = NGRP, KEPT.THREADS = THREADS;
+    } else {
+      KEPT = QfxKeptSubtrees{};
+    }
+  } catch (const std::bad_alloc&) {
+    KEPT = QfxKeptSubtrees{};
+  }
+  return chosen;
+}
+
 bool QFX_RESERVE_SUBTREE_WORK(const QfxSubtreeInputs& in, QfxSubtreeWork& w) {
   try {
     QfxAssemblyWork& a = w.assembly;

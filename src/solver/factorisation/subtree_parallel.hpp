@@ -79,6 +79,25 @@ std::vector<QfxSubtree> QFX_CHOOSE_SUBTREES(Int NS, Int NGRP, const QfxTreeView&
                                             const Int4* ROWS, Int THREADS, Int FROM = 1,
                                             Int TO = 0);
 
+// The subtrees QFX_CHOOSE_SUBTREES chose for the whole tree (FROM 1, TO NS), kept from one solve
+// to the next with every word the choice read: NS, NGRP and THREADS, then STPSUP, XSUPER, XCHILD,
+// the CHILD words each child list named, ROWS, and per supernode whether its plan word 3 is
+// not negative and its SUPSEP below 1 (the plan is written anew by every factorisation).
+struct QfxKeptSubtrees {
+  Int NS = -1, NGRP = -1, THREADS = -1;
+  std::vector<Int4> inputs;
+  std::vector<QfxSubtree> chosen;
+};
+// The choice kept by the substitutions' subtree threads.
+inline QfxKeptSubtrees qfxKeptSubtrees;
+// Forgets the kept choice, its memory too (the state of a process that has just started).
+void resetKeptSubtrees();
+// QFX_CHOOSE_SUBTREES(NS, NGRP, tree, ROWS, THREADS) for the whole tree: KEPT's choice when the
+// words it reads equal those KEPT was chosen from, else chosen now and kept in KEPT (nothing is
+// kept when memory is refused).
+std::vector<QfxSubtree> keptChosenSubtrees(Int NS, Int NGRP, const QfxTreeView& tree, const Int4* ROWS,
+                                           Int THREADS, QfxKeptSubtrees& KEPT);
+
 // What a subtree's thread reads: the structure (row lists final), the kept groups, the
 // assembled diagonal (final for the subtree's columns), the pivot threshold PIVCHK(1), the
 // element area's length (the LENGTH bound of the element step) and the work sizes of INFO.

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <new>
 #include <vector>
@@ -272,6 +273,7 @@ struct Sweep {
     Int JS = 0;
     Int4 NROWS = 0, NCOLS = 0;
     MmfBlock B, K;                    // pivot rows and factor, taken from the store
+    MmfResident rB, rK;               // the same as handed out, handed back without a look-up
   };
   std::vector<HeldStep> held;         // the steps of the prepared subtrees, in sweep order
   std::vector<std::size_t> deferred;  // where each prepared subtree's steps begin in held
@@ -666,7 +668,7 @@ void Sweep::chooseSubtrees(bool descending) {
   if (!direct || !descending || !team || team->size() < 2 || NS < 2) return;
   std::vector<Int4> rows(static_cast<std::size_t>(NS));
   for (Int js = 1; js <= NS; ++js) rows[std::size_t(js - 1)] = XLINDX(js + 1) - XLINDX(js);
-  std::vector<QfxSubtree> chosen = QFX_CHOOSE_SUBTREES(NS, (*INFO)(12), tree, rows.data(), team->size());
+  std::vector<QfxSubtree> chosen = keptChosenSubtrees(NS, (*INFO)(12), tree, rows.data(), team->size(), qfxKeptSubtrees);
   Int widest = 0;
   for (const QfxSubtree& S : chosen)
     for (Int js = S.FIRST; js <= S.LAST; ++js) widest = std::max<Int>(widest, rows[std::size_t(js - 1)]);
@@ -674,6 +676,13 @@ void Sweep::chooseSubtrees(bool descending) {
   if (chosen.empty() || mmfStore.memUsed + threads * widest * NRHS > mmfStore.memLimit) return;
   subtreeAt.assign(std::size_t(NS), 0);
   for (std::size_t k = 0; k < chosen.size(); ++k) subtreeAt[std::size_t(chosen[k].LAST - 1)] = Int(k + 1);
+  // The prepared steps' records, room for every step of the subtrees made at once.
+  Int steps = 0;
+  for (const QfxSubtree& S : chosen) steps += S.LAST - S.FIRST + 1;
+  try {
+    held.reserve(std::size_t(steps));
+  } catch (const std::exception&) {
+  }
   subtrees = std::move(chosen);
   subtreeRows = widest;
 }
@@ -691,9 +700,13 @@ bool Sweep::prepareSubtree(const QfxSubtree& S) {
   // steps below, taken from the root down, stop. Found in one pass up the subtree's row lists,
   // which lie one after another in LINDX, so that they stream from memory in the order stored
   // instead of being waited for list by list going down.
+  // With one vector the kept child row positions, which mark such supernodes once for the
+  // structure, serve: a step's copy takes its rows as they found them (gatherUpdateRows).
   Int outside = 0;
+  const bool marked = NRHS == 1 && layouts && Int(layouts->outside.size()) == NS;
   for (Int JS = S.FIRST; JS <= S.LAST && ok; ++JS)
-    if (!rowsAreEquations(JS, tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS)), XLINDX(JS + 1) - XLINDX(JS)))
+    if (marked ? layouts->outside[std::size_t(JS - 1)] != 0
+               : !rowsAreEquations(JS, tree.XSUPER(Int4(JS + 1)) - tree.XSUPER(Int4(JS)), XLINDX(JS + 1) - XLINDX(JS)))
       outside = JS;
   for (Int JS = S.LAST; JS >= S.FIRST && ok; --JS) {
     HeldStep h;
@@ -720,10 +733,12 @@ bool Sweep::prepareSubtree(const QfxSubtree& S) {
     if (ok) {
       MMFGET(KV, FSTROW, nr, nc, h.B, st);
       ok = st >= 0 && h.B.associated() && nr == h.NCOLS && nc == NRHS;
+      if (st >= 0) mmfRememberHanded(KV, FSTROW, h.B, h.rB);
     }
     if (ok) {
       MMFGET(KF, FSTROW, nr, nc, h.K, st, &info);
       ok = st >= 0 && h.K.associated() && info >= h.NCOLS && nr == DPOS[std::size_t(h.NCOLS)] - 1;
+      if (st >= 0) mmfRememberHanded(KF, FSTROW, h.K, h.rK);
     }
     if (h.B.associated() || h.K.associated()) held.push_back(h);
   }
@@ -760,6 +775,9 @@ bool Sweep::solveHeldSteps(std::size_t first, std::size_t past, Int4* blk, Int* 
   }
   return true;
 }
+
+// How many prepared steps ahead the hand-back after the threads asks for the partitions' links.
+constexpr std::size_t kHandBackAhead = 8;
 
 // Solves the prepared subtrees on the team's threads, the longest factor first, and hands their
 // partitions back in sweep order. Without memory for the threads' areas, or for a subtree
@@ -813,10 +831,21 @@ void Sweep::solveDeferredSubtrees() {
       HeldStep& h = held[k];
       const Int4 FSTROW = XLINDX(h.JS);
       Int4 st = 0;
-      MMFREL(KF, FSTROW, h.K.rows, h.K.cols, h.K, st);
+      // The links of the steps ahead asked for, then their recency neighbours: between two
+      // steps the hand-backs take less than a read from memory.
+      if (k + kHandBackAhead < held.size()) {
+        mmfPrefetchResident(held[k + kHandBackAhead].rK, false);
+        mmfPrefetchResident(held[k + kHandBackAhead].rB, false);
+      }
+      if (k + kHandBackAhead / 2 < held.size()) {
+        mmfPrefetchResident(held[k + kHandBackAhead / 2].rK, true);
+        mmfPrefetchResident(held[k + kHandBackAhead / 2].rB, true);
+      }
+      h.rK.index = FSTROW, h.rB.index = FSTROW;
+      mmfGiveResident(KF, h.rK, h.K.rows, h.K.cols, h.K, false, st);
       h.K.clear();
       if (st < 0) return (void)fail(-95);
-      MMFPUT(KV, FSTROW, h.NCOLS, Int4(NRHS), h.B, st);
+      mmfGiveResident(KV, h.rB, h.NCOLS, Int4(NRHS), h.B, true, st);
       h.B.clear();
       if (st < 0) return (void)fail(-100, st, "MMFPUT");
     }

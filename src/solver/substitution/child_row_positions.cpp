@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "solver/factorisation/front_layout.hpp"
+#include "solver/substitution/backward_block_routines.hpp"
 #include "solver/substitution/forward_front_blocks.hpp"
 
 namespace pelmox {
@@ -94,6 +95,15 @@ void findLayouts(const QfxTreeView& t, Int NS, QfxChildRowPositions& kept) {
   kept.blk.resize(std::size_t(b));
 }
 
+// Marks in KEPT each supernode with an update row that is not an equation 1..NEQ.
+void findOutsideRows(const QfxTreeView& t, const QfxFactorView& f, Int NS, Int NEQ, QfxChildRowPositions& kept) {
+  kept.outside.assign(std::size_t(NS), 0);
+  for (Int4 q = 1; q <= NS; ++q) {
+    const Int4 nc = t.XSUPER(q + 1) - t.XSUPER(q), nr = t.XLINDX(q + 1) - t.XLINDX(q);
+    kept.outside[std::size_t(q - 1)] = !rowsWithin(nr - nc, f.LINDX.p + (t.XLINDX(q) - 1 + nc), NEQ);
+  }
+}
+
 }  // namespace
 
 const Int* supernodeLayout(const QfxChildRowPositions* KEPT, Int JS, Int4 NROWS, Int4 NCOLS, Int* DPOSWORK,
@@ -124,6 +134,7 @@ const QfxChildRowPositions* keptChildRowPositions(const QfxTreeView& T, const Qf
     KEPT = QfxChildRowPositions{};
     if (findPositions(T, F, NS, NEQ, KEPT)) {
       findLayouts(T, NS, KEPT);
+      findOutsideRows(T, F, NS, NEQ, KEPT);
       KEPT.tree.assign(T.XSUPER.p, T.XSUPER.p + treeWords);
       KEPT.lindx.assign(F.LINDX.p, F.LINDX.p + NL);
       KEPT.NEQ = NEQ;

@@ -132,13 +132,16 @@ struct Sweep {
   // HELD, the first stack word its supernodes below the root take on either side and where
   // its root's front waits in the batch's root area (-1: the root has no update rows); per
   // step its pivot rows' partition and its factor partitions (in FACTORS).
+  // Each partition as handed out (mmfRememberHanded), handed back without a look-up.
   struct HeldFactor {
     MmfBlock block;
+    MmfResident resident;
     Int4 idx = 0, b = 0, nb = 0;
   };
   struct HeldStep {
     Int IBL = 0, JS = 0;
     MmfBlock fr;
+    MmfResident front;
     std::size_t factor0 = 0, factor1 = 0;
   };
   struct Batch {
@@ -703,6 +706,40 @@ bool ownStackPlan(Sweep& s, Int WORDS[2]) {
 }
 
 template <class T>
+bool sized(std::vector<T>& v, Int n);
+
+// ownStackPlan, or the places a solve with this forward plan found (kept with the plan,
+// qfxState.forwardPlan, which the plan's words, the tree and NRHS decide) when it chose whole
+// fronts in the stacks as this one does. A plan made from the state's own arrays keeps them.
+bool keptStackPlan(Sweep& s, Int WORDS[2]) {
+  QfxKeptForwardPlan& k = qfxState.forwardPlan;
+  const bool planKept = k.NS == s.NS && k.NRHS == s.NRHS && Int(k.plan.size()) == 8 * s.NS &&
+                        std::equal(k.plan.begin(), k.plan.end(), s.t.FSLPLN.p);
+  if (planKept && k.stackFronts == s.frontInStack && Int(k.updateAt.size()) == s.NS &&
+      Int(k.updateSide.size()) == s.NS) {
+    try {
+      s.updateAt = k.updateAt, s.updateSide = k.updateSide;
+    } catch (const std::exception&) {
+      return false;
+    }
+    WORDS[0] = k.stackWords[0], WORDS[1] = k.stackWords[1];
+    return true;
+  }
+  k.updateAt.clear(), k.updateSide.clear();
+  if (!sized(s.updateAt, s.NS) || !sized(s.updateSide, s.NS) || !ownStackPlan(s, WORDS)) return false;
+  if (planKept) {
+    try {
+      k.updateAt = s.updateAt, k.updateSide = s.updateSide;
+      k.stackWords = {WORDS[0], WORDS[1]};
+      k.stackFronts = s.frontInStack;
+    } catch (const std::exception&) {
+      k.updateAt.clear(), k.updateSide.clear();
+    }
+  }
+  return true;
+}
+
+template <class T>
 bool sized(std::vector<T>& v, Int n) {
   try {
     v.assign(std::size_t(std::max<Int>(n, 1)), T{});
@@ -744,7 +781,7 @@ void chooseSubtrees(Sweep& s) {
     return;
   std::vector<Int4> rows(static_cast<std::size_t>(s.NS));
   for (Int js = 1; js <= s.NS; ++js) rows[std::size_t(js - 1)] = nrowsOf(s, Int4(js));
-  std::vector<QfxSubtree> chosen = QFX_CHOOSE_SUBTREES(s.NS, s.NSTEP, s.t, rows.data(), s.team->size());
+  std::vector<QfxSubtree> chosen = keptChosenSubtrees(s.NS, s.NSTEP, s.t, rows.data(), s.team->size(), qfxKeptSubtrees);
   Int widest = 0, span[2] = {0, 0}, roots = 0;
   for (const QfxSubtree& S : chosen) {
     roots += std::max<Int>(stackWords(s, Int4(S.LAST)), 0);
@@ -770,6 +807,15 @@ void chooseSubtrees(Sweep& s) {
   for (Int IBL = 1; IBL <= s.NSTEP; ++IBL)
     for (Int JS = s.t.STPSUP(Int4(IBL)); JS < s.t.STPSUP(Int4(IBL + 1)); ++JS)
       if (JS >= 1 && JS <= s.NS) s.stepOf[std::size_t(JS - 1)] = IBL;
+  // The prepared steps' records, room for every step of the subtrees and a factor partition
+  // each made at once, rather than grown (and copied) as the steps are prepared.
+  Int steps = 0;
+  for (const QfxSubtree& S : chosen) steps += S.LAST - S.FIRST + 1;
+  try {
+    s.held.reserve(std::size_t(steps));
+    s.factors.reserve(std::size_t(steps));
+  } catch (const std::exception&) {
+  }
   s.subtrees = std::move(chosen);
   s.subtreeRows = widest;
   s.privateWords[0] = span[0], s.privateWords[1] = span[1];
@@ -830,6 +876,7 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
     Int4 st = 0;
     MMFNEW(s.KEYX, s.t.XLINDX(Int4(JS)), ncols, K, h.fr, st);
     ok = st == 0 && h.fr.associated();
+    if (ok) mmfRememberHanded(s.KEYX, s.t.XLINDX(Int4(JS)), h.fr, h.front);
     h.factor0 = s.factors.size();
     // The factor partitions as walkFactor reads them, each checked against the layout.
     Int4 idx = s.t.XLINDX(Int4(JS)), col = 1, b = 0;
@@ -837,7 +884,10 @@ bool prepareSubtree(Sweep& s, const QfxSubtree& S) {
       Sweep::HeldFactor g;
       Int4 nr = 0, nc = 0, info = 0;
       MMFGET(s.KEYF, idx, nr, nc, g.block, st, &info);
-      if (g.block.associated()) s.factors.push_back(g);
+      if (g.block.associated()) {
+        if (st >= 0) mmfRememberHanded(s.KEYF, idx, g.block, g.resident);
+        s.factors.push_back(g);
+      }
       ok = st >= 0 && g.block.associated() && info >= 1 && col + info - 1 <= ncols;
       Int4 b1 = b;
       while (ok && b1 < npb && blk[b1] < col + info) ++b1;
@@ -927,6 +977,9 @@ bool deferredSteps(Sweep& s, std::size_t after, std::size_t& next) {
   return true;
 }
 
+// How many prepared steps ahead the hand-back after the threads asks for the partitions' links.
+constexpr std::size_t kHandBackAhead = 8;
+
 // Solves the prepared subtrees on the team's threads, the longest factor first, then goes
 // through them and the deferred steps in plan order: each subtree's root front moved to its
 // stack place and its partitions handed back, each deferred step taken. A subtree whose thread
@@ -1003,14 +1056,25 @@ bool flushBatch(Sweep& s) {
     }
     for (std::size_t k = first; k < end && ok; ++k) {
       Sweep::HeldStep& h = s.held[k];
+      // The links of the steps ahead asked for, then their recency neighbours: between two
+      // steps the hand-backs take less than a read from memory.
+      for (const std::size_t a : {k + kHandBackAhead, k + kHandBackAhead / 2}) {
+        if (a >= s.held.size()) continue;
+        const Sweep::HeldStep& next = s.held[a];
+        const bool neighbours = a < k + kHandBackAhead;
+        mmfPrefetchResident(next.front, neighbours);
+        if (next.factor1 > next.factor0) mmfPrefetchResident(s.factors[next.factor0].resident, neighbours);
+      }
       for (std::size_t f = h.factor0; f < h.factor1 && ok; ++f) {
         Sweep::HeldFactor& g = s.factors[f];
         Int4 st = 0;
-        MMFREL(s.KEYF, g.idx, g.block.rows, g.block.cols, g.block, st);
+        g.resident.index = g.idx;
+        mmfGiveResident(s.KEYF, g.resident, g.block.rows, g.block.cols, g.block, false, st);
         g.block.clear();
         if (st < 0) ok = fail(s, kInMemory.factorRelease, st, "MMFREL");
       }
-      ok = ok && put(s, s.KEYX, s.t.XLINDX(Int4(h.JS)), ncolsOf(s, Int4(h.JS)), Int4(s.NRHS), h.fr, kInMemory.putFront);
+      h.front.index = s.t.XLINDX(Int4(h.JS));
+      ok = ok && putHeld(s, s.KEYX, h.front, ncolsOf(s, Int4(h.JS)), Int4(s.NRHS), h.fr, kInMemory.putFront);
       if (!ok) break;
       h.fr.clear();
       if (planWord(s, h.JS, 3) > 0) ++s.A;
@@ -1097,7 +1161,7 @@ void QFXFS1(Sweep& s, const QfxMatrixDescriptor& MATRIX, const std::array<Int, 9
     s.frontInStack = s.t.XCHILD(Int4(JS + 1)) == s.t.XCHILD(Int4(JS)) || s.kept->state[std::size_t(JS - 1)] != 0;
   LargeReals area;
   Int words[2] = {0, 0};
-  if (whole && sized(s.updateAt, s.NS) && sized(s.updateSide, s.NS) && ownStackPlan(s, words)) {
+  if (whole && keptStackPlan(s, words)) {
     area.reset(allocateReals(std::size_t(std::max<Int>(words[0] + words[1], 1))));
     s.ownStacks = area != nullptr;
     s.stackArea[0] = area.get(), s.stackArea[1] = area.get() + words[0];
