@@ -177,6 +177,24 @@ void IRLS65(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, Int I
                      nullptr, nullptr);
 }
 
+void bOrthogonalSweep(Int NEQ, Int NQ, const Real* Q, const Real* BQ, Real* Y) {
+  const int nn = int(NEQ), one = 1;
+  for (Int i = 0; i < NQ; ++i) {
+    const Real c = -ddot_(&nn, BQ + i * NEQ, &one, Y, &one);
+    daxpy_(&nn, &c, Q + i * NEQ, &one, Y, &one);
+  }
+}
+
+bool bNormalise(Int NEQ, Real* Q, Real* BQ) {
+  const int nn = int(NEQ), one = 1;
+  const Real norm2 = ddot_(&nn, Q, &one, BQ, &one);
+  if (!(norm2 > 0.0) || !std::isfinite(norm2)) return false;
+  const Real scale = 1.0 / std::sqrt(norm2);
+  dscal_(&nn, &scale, Q, &one);
+  dscal_(&nn, &scale, BQ, &one);
+  return true;
+}
+
 Int storeLanczosPairs(PslControl& INST, PslDescriptor& IDES, Int FIRST, Int COUNT, Int NEQ,
                       Real* VALUES, Real* VECTORS) {
   if (COUNT < 1) return 0;
@@ -309,16 +327,11 @@ void shiftInvertLanczos(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, In
       return errorBlock(-1);
     }
     const OneBlasThread alone(arpackOnOneBlasThread);
-    const int nn = int(NEQ), one = 1;
     for (Int j = 0; j < k; ++j) {
       Real* q = Q.data() + nq * NEQ;
       Real* bq = BQ.data() + nq * NEQ;
       std::copy_n(DEFLATE->vectors.data() + j * NEQ, NEQ, q);
-      for (int pass = 0; pass < 2; ++pass)
-        for (Int i = 0; i < nq; ++i) {
-          const Real c = -ddot_(&nn, BQ.data() + i * NEQ, &one, q, &one);
-          daxpy_(&nn, &c, Q.data() + i * NEQ, &one, q, &one);
-        }
+      for (int pass = 0; pass < 2; ++pass) bOrthogonalSweep(NEQ, nq, Q.data(), BQ.data(), q);
       const bool had = lanczosExactProduct ? lanczosExactProduct('M', NEQ, q, bq)
                                            : keptMatrixProduct('M', NEQ, q, bq);
       if (!had) {
@@ -326,22 +339,13 @@ void shiftInvertLanczos(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, In
         line("IRLS65 has no B-products for the deflation of the pairs found before.");
         return errorBlock(-4);
       }
-      const Real norm2 = ddot_(&nn, q, &one, bq, &one);
-      if (!(norm2 > 0.0) || !std::isfinite(norm2)) continue;
-      const Real scale = 1.0 / std::sqrt(norm2);
-      dscal_(&nn, &scale, q, &one);
-      dscal_(&nn, &scale, bq, &one);
-      ++nq;
+      if (bNormalise(NEQ, q, bq)) ++nq;
     }
   }
   auto deflate = [&](Real* y) {
     if (nq == 0) return;
     const OneBlasThread alone(arpackOnOneBlasThread);
-    const int nn = int(NEQ), one = 1;
-    for (Int i = 0; i < nq; ++i) {
-      const Real c = -ddot_(&nn, BQ.data() + i * NEQ, &one, y, &one);
-      daxpy_(&nn, &c, Q.data() + i * NEQ, &one, y, &one);
-    }
+    bOrthogonalSweep(NEQ, nq, Q.data(), BQ.data(), y);
   };
 
   IDES.word(4) = 6;

@@ -27,6 +27,13 @@ inline std::function<void(Int, Int, Int, const Int*, Real*, Int&, Int&)> lanczos
 // count. Tests and benchmarks turn it off to compare.
 inline bool arpackOnOneBlasThread = true;
 
+// Y := Y - sum_i Q_i (B Q_i)' Y over the NQ columns of Q and of BQ (NEQ words each, B Q_i in
+// BQ), one Gram-Schmidt sweep column by column: Y made B-orthogonal to a B-orthonormal Q.
+void bOrthogonalSweep(Int NEQ, Int NQ, const Real* Q, const Real* BQ, Real* Y);
+// Scales Q and BQ = B Q (NEQ words each) by 1/sqrt(Q' BQ); false, nothing scaled, when Q' BQ is
+// not positive and finite.
+bool bNormalise(Int NEQ, Real* Q, Real* BQ);
+
 // The exact products of the refinement of converged eigenvalues: Y := M·X (WHICH 'M') or
 // Y := (K - SIGMA M)·X (WHICH 'K', the matrix of the factorisation at the run's shift) for
 // NEQ equations; false when there is no such matrix. Empty: the solver's sparse forms of the

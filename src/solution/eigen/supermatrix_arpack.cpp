@@ -96,7 +96,6 @@ class DeflationBasis {
   // sweeps each; one without positive B-norm left then is left out); false when a B-product
   // failed or there is no room.
   bool add(const Real* X, Int COUNT) {
-    const int nn = int(n_), one = 1;
     try {
       Q_.reserve(std::size_t((nq_ + COUNT) * n_));
       BQ_.reserve(std::size_t((nq_ + COUNT) * n_));
@@ -109,31 +108,16 @@ class DeflationBasis {
       Real* q = Q_.data() + nq_ * n_;
       Real* bq = BQ_.data() + nq_ * n_;
       std::copy_n(X + j * n_, n_, q);
-      for (int pass = 0; pass < 2; ++pass)
-        for (Int i = 0; i < nq_; ++i) {
-          const Real c = -ddot_(&nn, BQ_.data() + i * n_, &one, q, &one);
-          daxpy_(&nn, &c, Q_.data() + i * n_, &one, q, &one);
-        }
+      for (int pass = 0; pass < 2; ++pass) bOrthogonalSweep(n_, nq_, Q_.data(), BQ_.data(), q);
       if (!op_.product(q, bq)) return false;
-      const Real norm2 = ddot_(&nn, q, &one, bq, &one);
-      if (!(norm2 > 0.0) || !std::isfinite(norm2)) continue;
-      const Real scale = 1.0 / std::sqrt(norm2);
-      dscal_(&nn, &scale, q, &one);
-      dscal_(&nn, &scale, bq, &one);
-      ++nq_;
+      if (bNormalise(n_, q, bq)) ++nq_;
     }
     Q_.resize(std::size_t(nq_ * n_));
     BQ_.resize(std::size_t(nq_ * n_));
     return true;
   }
   // Y := Y - Q (B Q)' Y, column by column.
-  void apply(Real* y) const {
-    const int nn = int(n_), one = 1;
-    for (Int i = 0; i < nq_; ++i) {
-      const Real c = -ddot_(&nn, BQ_.data() + i * n_, &one, y, &one);
-      daxpy_(&nn, &c, Q_.data() + i * n_, &one, y, &one);
-    }
-  }
+  void apply(Real* y) const { bOrthogonalSweep(n_, nq_, Q_.data(), BQ_.data(), y); }
   // The vectors in the basis.
   Int count() const { return nq_; }
 
