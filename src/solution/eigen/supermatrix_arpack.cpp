@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <limits>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -134,6 +135,7 @@ class DeflationBasis {
 struct CheckRun {
   const DeflationBasis* basis = nullptr;
   const std::vector<Real>* start = nullptr;
+  SupermatrixPencil* op = nullptr;  // the search's operator, opened once for all its runs
 };
 
 // One ARPACK solution on the words P as IRLS25 describes it, the converged pairs handed back in
@@ -156,8 +158,12 @@ void lanczosRun(Real* VAL, Int4& NOUT, Int4& NCONV, Int NEQ, Int NEV, Int NCV, I
   constexpr Int kMax4 = std::numeric_limits<int>::max();
   if (NEQ < 1 || NCV < 1 || NEV < 1 || NEQ > kMax4 / 3 || NCV * (NCV + 8) > kMax4)
     return errorBlock(-6);
-  SupermatrixPencil op(P, NEQ);
-  if (!op.open()) return errorBlock(-4);
+  std::optional<SupermatrixPencil> own;
+  if (check == nullptr || check->op == nullptr) {
+    own.emplace(P, NEQ);
+    if (!own->open()) return errorBlock(-4);
+  }
+  SupermatrixPencil& op = own ? *own : *check->op;
 
   int ido = 0, info = 0, n = int(NEQ), ldv = int(NEQ), nev = int(NEV), ncv = int(NCV);
   const int lwork = ncv * (ncv + 8);
@@ -350,7 +356,7 @@ MissedPairs findMissedPairs(LanczosPairs& FOUND, Int NEQ, Int NEV, Int NCV, Real
     const Int ncv = std::min(kMissedPairCheckVectors, NEQ - basis.count());
     const Int nev = std::min(kMissedPairCheckValues, ncv - 1);
     if (nev < 1) return out;
-    const CheckRun check{&basis, &start};
+    const CheckRun check{&basis, &start, &op};
     LanczosPairs more;
     std::vector<Real> VAL(std::size_t(ncv), 0.0);
     Int4 nout = 0, nconv = 0;

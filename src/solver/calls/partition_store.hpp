@@ -13,6 +13,7 @@
 // All messages go to IW of /SAFE/. Sizes and addresses are 8-byte; indices 4-byte.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -370,5 +371,8 @@ void mmfGiveResident(const MmfKey& KEY, MmfResident& R, Int4 NROW, Int4 NCOL, Mm
 // back a run of partitions it remembers: R's link (NEIGHBOURS false) or, once that is in, the
 // links of its neighbours in the recency list. Nothing changes; nothing when R holds no link.
 void mmfPrefetchResident(const MmfResident& R, bool NEIGHBOURS);
+// How many steps ahead a sweep's hand-back of the partitions it remembers asks for their links
+// (and half as many ahead for the links' recency neighbours).
+inline constexpr std::size_t kMmfHandBackAhead = 8;
 
 }  // namespace pelmox

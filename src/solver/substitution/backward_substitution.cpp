@@ -776,9 +776,6 @@ bool Sweep::solveHeldSteps(std::size_t first, std::size_t past, Int4* blk, Int* 
   return true;
 }
 
-// How many prepared steps ahead the hand-back after the threads asks for the partitions' links.
-constexpr std::size_t kHandBackAhead = 8;
-
 // Solves the prepared subtrees on the team's threads, the longest factor first, and hands their
 // partitions back in sweep order. Without memory for the threads' areas, or for a subtree
 // whose thread failed (the caller checked all a step checks, so only as a guard), the sweep
@@ -833,13 +830,13 @@ void Sweep::solveDeferredSubtrees() {
       Int4 st = 0;
       // The links of the steps ahead asked for, then their recency neighbours: between two
       // steps the hand-backs take less than a read from memory.
-      if (k + kHandBackAhead < held.size()) {
-        mmfPrefetchResident(held[k + kHandBackAhead].rK, false);
-        mmfPrefetchResident(held[k + kHandBackAhead].rB, false);
+      if (k + kMmfHandBackAhead < held.size()) {
+        mmfPrefetchResident(held[k + kMmfHandBackAhead].rK, false);
+        mmfPrefetchResident(held[k + kMmfHandBackAhead].rB, false);
       }
-      if (k + kHandBackAhead / 2 < held.size()) {
-        mmfPrefetchResident(held[k + kHandBackAhead / 2].rK, true);
-        mmfPrefetchResident(held[k + kHandBackAhead / 2].rB, true);
+      if (k + kMmfHandBackAhead / 2 < held.size()) {
+        mmfPrefetchResident(held[k + kMmfHandBackAhead / 2].rK, true);
+        mmfPrefetchResident(held[k + kMmfHandBackAhead / 2].rB, true);
       }
       h.rK.index = FSTROW, h.rB.index = FSTROW;
       mmfGiveResident(KF, h.rK, h.K.rows, h.K.cols, h.K, false, st);

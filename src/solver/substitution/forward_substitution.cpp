@@ -977,9 +977,6 @@ bool deferredSteps(Sweep& s, std::size_t after, std::size_t& next) {
   return true;
 }
 
-// How many prepared steps ahead the hand-back after the threads asks for the partitions' links.
-constexpr std::size_t kHandBackAhead = 8;
-
 // Solves the prepared subtrees on the team's threads, the longest factor first, then goes
 // through them and the deferred steps in plan order: each subtree's root front moved to its
 // stack place and its partitions handed back, each deferred step taken. A subtree whose thread
@@ -1058,10 +1055,10 @@ bool flushBatch(Sweep& s) {
       Sweep::HeldStep& h = s.held[k];
       // The links of the steps ahead asked for, then their recency neighbours: between two
       // steps the hand-backs take less than a read from memory.
-      for (const std::size_t a : {k + kHandBackAhead, k + kHandBackAhead / 2}) {
+      for (const std::size_t a : {k + kMmfHandBackAhead, k + kMmfHandBackAhead / 2}) {
         if (a >= s.held.size()) continue;
         const Sweep::HeldStep& next = s.held[a];
-        const bool neighbours = a < k + kHandBackAhead;
+        const bool neighbours = a < k + kMmfHandBackAhead;
         mmfPrefetchResident(next.front, neighbours);
         if (next.factor1 > next.factor0) mmfPrefetchResident(s.factors[next.factor0].resident, neighbours);
       }
